@@ -1,0 +1,51 @@
+#include "graph/edge.h"
+
+#include "graph/graph.h"
+#include "graph/level.h"
+#include "graph/node.h"
+
+namespace gozinto {
+
+TLvlGraphEdge::TLvlGraphEdge(TLvlGraphNode* source, TLvlGraphNode* target)
+    : source_(source), target_(target) {
+  source->outEdges_.Add(this);
+  target->inEdges_.Add(this);
+}
+
+TLvlGraphEdge::~TLvlGraphEdge() {
+  TLvlGraph* graph = source_->Graph();
+  if (graph) graph->UnindexEdge(this);
+  source_->outWeight_ -= weight_;
+  target_->inWeight_ -= weight_;
+  source_->outEdges_.Remove(this);
+  target_->inEdges_.Remove(this);
+  source_ = nullptr;
+  target_ = nullptr;
+  if (graph) graph->StructureChanged(this, soRemove);
+}
+
+void TLvlGraphEdge::SetHighlighted(bool value) {
+  if (value == highlighted_) return;
+  highlighted_ = value;
+  source_->Invalidate();
+}
+
+void TLvlGraphEdge::SetWeight(float value) {
+  if (!(value >= 0)) value = 0;
+  if (value == weight_) return;
+  float delta = value - weight_;
+  source_->outWeight_ += delta;
+  target_->inWeight_ += delta;
+  weight_ = value;
+  source_->Invalidate();
+}
+
+bool TLvlGraphEdge::IsBackEdge() const {
+  return source_->Level()->Index() >= target_->Level()->Index();
+}
+
+std::string TLvlGraphEdge::AsString() const {
+  return "(" + source_->Caption() + "->" + target_->Caption() + ")";
+}
+
+}  // namespace gozinto

@@ -1,0 +1,51 @@
+#pragma once
+// TLvlGraphLevel: one column of the drawing, listing its nodes from top to bottom without
+// owning them. Only the graph creates and destroys levels (its LevelCount and Clear).
+
+#include <cstdint>
+#include <vector>
+
+#include "graph/lvl_list.h"
+#include "graph/types.h"
+
+namespace gozinto {
+
+class TLvlGraphLevel : public TLvlGraphElement {
+public:
+  ~TLvlGraphLevel() override = default;
+
+  TLvlGraph* Graph() const { return graph_; }
+  int32_t Index() const { return index_; }
+
+  int32_t Count() const { return nodes_.Count(); }
+  TLvlGraphNode* Nodes(int32_t index) const { return nodes_[index]; }
+  const TLvlList<TLvlGraphNode*>& NodeList() const { return nodes_; }
+  int32_t IndexOf(const TLvlGraphNode* node) const;
+  // List-index error for a node of another level or a position outside the list.
+  void MoveNode(TLvlGraphNode* node, int32_t newIndex);
+  // Writes a whole order at once: `order` must be a permutation of the level's nodes.
+  // The same result as moving order[j] to position j for j = 0, 1, ...
+  void AssignOrder(std::vector<TLvlGraphNode*> order);
+
+  int32_t DrawPosition() const { return drawPosition_; }
+  void SetDrawPosition(int32_t value);
+
+  void Invalidate();
+
+protected:
+  friend class TLvlGraph;
+  friend class TLvlGraphNode;
+  // Only the graph's level factory calls this; the graph appends and reports the level.
+  TLvlGraphLevel(TLvlGraph& graph, int32_t index);
+
+  // The node list itself, for derived levels (tests use it to corrupt a level on purpose).
+  TLvlList<TLvlGraphNode*>& MutableNodes() { return nodes_; }
+
+private:
+  TLvlGraph* graph_;
+  int32_t index_;
+  TLvlList<TLvlGraphNode*> nodes_;
+  int32_t drawPosition_ = 0;
+};
+
+}  // namespace gozinto

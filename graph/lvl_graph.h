@@ -1,0 +1,8 @@
+#pragma once
+// The whole model in one include.
+
+#include "graph/edge.h"
+#include "graph/error.h"
+#include "graph/graph.h"
+#include "graph/level.h"
+#include "graph/node.h"

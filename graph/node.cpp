@@ -1,0 +1,99 @@
+#include "graph/node.h"
+
+#include "graph/edge.h"
+#include "graph/error.h"
+#include "graph/graph.h"
+#include "graph/level.h"
+
+namespace gozinto {
+
+TLvlGraphNode::TLvlGraphNode(TLvlGraph& graph, const std::string& caption, TLvlGraphLevel* level)
+    : caption_(caption), graph_(&graph) {
+  SetLevel(level);
+}
+
+TLvlGraphNode::~TLvlGraphNode() {
+  SetSelected(false);
+  // A self-loop leaves both lists with its first deletion, from InEdges.
+  while (InEdgeCount() > 0) delete inEdges_.Last();
+  while (OutEdgeCount() > 0) delete outEdges_.Last();
+  if (level_) level_->nodes_.Remove(this);
+  if (graph_) graph_->UnregisterNode(this);
+}
+
+void TLvlGraphNode::SetColor(TColor16 value) {
+  if (value == color_) return;
+  color_ = value;
+  Invalidate();
+}
+
+void TLvlGraphNode::SetVisible(bool value) {
+  if (value == visible_) return;
+  visible_ = value;
+  Invalidate();
+}
+
+void TLvlGraphNode::SetDrawSize(int32_t value) {
+  if (value == drawSize_) return;
+  drawSize_ = value;
+  Invalidate();
+}
+
+void TLvlGraphNode::SetSelected(bool value) {
+  if (value == selected_) {
+    if (graph_ && value && graph_->LastSelected() != this) {
+      graph_->UnlinkSelected(this);
+      graph_->AppendSelected(this);
+      graph_->SelectionChanged();
+    }
+    return;
+  }
+  selected_ = value;
+  if (!graph_) return;
+  if (value)
+    graph_->AppendSelected(this);
+  else
+    graph_->UnlinkSelected(this);
+  graph_->SelectionChanged();
+}
+
+int32_t TLvlGraphNode::IndexOfInEdge(const TLvlGraphNode* source) const {
+  for (int32_t i = 0; i < InEdgeCount(); ++i)
+    if (inEdges_[i]->Source() == source) return i;
+  return -1;
+}
+
+TLvlGraphEdge* TLvlGraphNode::FindInEdge(const TLvlGraphNode* source) const {
+  if (graph_) return graph_->FindIndexedEdge(source, this);
+  int32_t index = IndexOfInEdge(source);
+  return index < 0 ? nullptr : inEdges_[index];
+}
+
+int32_t TLvlGraphNode::IndexOfOutEdge(const TLvlGraphNode* target) const {
+  for (int32_t i = 0; i < OutEdgeCount(); ++i)
+    if (outEdges_[i]->Target() == target) return i;
+  return -1;
+}
+
+TLvlGraphEdge* TLvlGraphNode::FindOutEdge(const TLvlGraphNode* target) const {
+  if (graph_) return graph_->FindIndexedEdge(this, target);
+  int32_t index = IndexOfOutEdge(target);
+  return index < 0 ? nullptr : outEdges_[index];
+}
+
+void TLvlGraphNode::SetLevel(TLvlGraphLevel* level) {
+  if (!level) throw ELvlGraphError("node needs a level");
+  if (level->Graph() != graph_) throw ELvlGraphError("wrong graph");
+  if (level == level_) return;
+  if (level_) level_->nodes_.Remove(this);
+  level_ = level;
+  level->nodes_.Add(this);
+}
+
+void TLvlGraphNode::SetIndexInLevel(int32_t index) { level_->MoveNode(this, index); }
+
+void TLvlGraphNode::Invalidate() {
+  if (graph_) graph_->Invalidate();
+}
+
+}  // namespace gozinto
