@@ -18,4 +18,4 @@ ensure_packages() {
 }
 
 # What building the GUI-free library, its tests and benchmarks needs.
-BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
