@@ -1,0 +1,76 @@
+// The auto-layout run: the layout steps in their fixed order, with every value taken from
+// the control's font, caption, client size, options and styles.
+
+#include "control/edge_style.h"
+#include "control/lvl_graph_control.h"
+#include "control/node_style.h"
+#include "graph/lvl_graph.h"
+#include "graph/rounding.h"
+
+namespace gozinto {
+
+namespace {
+
+// Keeps the update lock for one scope; EndUpdate runs on every way out.
+class TUpdateGuard {
+public:
+  explicit TUpdateGuard(TCustomLvlGraphControl& control) : control_(control) { control_.BeginUpdate(); }
+  ~TUpdateGuard() { control_.EndUpdate(); }
+  TUpdateGuard(const TUpdateGuard&) = delete;
+  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
+
+private:
+  TCustomLvlGraphControl& control_;
+};
+
+}  // namespace
+
+void TCustomLvlGraphControl::AutoLayout() {
+  TUpdateGuard update(*this);
+  DoStartAutoLayout();
+  const TLvlGraphNodeStyle& style = *nodeStyleRef_;
+  const int32_t textHeight = TextHeight();
+  const int32_t headerHeight = caption_.isEmpty() ? 0 : RoundHalfEven(static_cast<float>(textHeight) * 1.5f);
+
+  graph_->AssignLevels(options_.testFlag(lgoHighLevels));
+  graph_->SplitLongEdges(edgeStyleRef_->SplitMode());
+  MinimizeCrossings();
+  PlaceLevels(textHeight);
+
+  const int32_t gapInFront = style.GapTop() + (style.CaptionPosition() == lgncTop ? textHeight : 0);
+  const int32_t gapBehind = style.GapBottom() + (style.CaptionPosition() == lgncBottom ? textHeight : 0);
+  const int32_t minNodeSize = RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f);
+  graph_->ScaleNodeSizes(gapInFront, gapBehind, 2 * ScreenHeight(), 1, ClientHeight() - headerHeight,
+                         minNodeSize, pixelPerWeight_);
+  MinimizeOverlappings(0, 1, 1);
+  graph_->MinimizeOverlappings(headerHeight, gapInFront, gapBehind, -1);
+  if (style.Coloring() == lgncRGB) ColorNodesRGB();
+  UpdateScrollBars();
+  DoEndAutoLayout();
+  // Last: the steps' own reports have set it again.
+  layoutNeeded_ = false;
+}
+
+void TCustomLvlGraphControl::DoStartAutoLayout() {
+  if (OnStartAutoLayout) OnStartAutoLayout(this);
+}
+
+void TCustomLvlGraphControl::DoEndAutoLayout() {
+  if (OnEndAutoLayout) OnEndAutoLayout(this);
+}
+
+void TCustomLvlGraphControl::MinimizeCrossings() {
+  if (OnMinimizeCrossings)
+    OnMinimizeCrossings(this);
+  else
+    graph_->MinimizeCrossings();
+}
+
+void TCustomLvlGraphControl::MinimizeOverlappings(int32_t minPos, int32_t nodeGapInFront, int32_t nodeGapBehind) {
+  if (OnMinimizeOverlappings)
+    OnMinimizeOverlappings(minPos, nodeGapInFront, nodeGapBehind);
+  else
+    graph_->MinimizeOverlappings(minPos, nodeGapInFront, nodeGapBehind, -1);
+}
+
+}  // namespace gozinto

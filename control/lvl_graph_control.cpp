@@ -1,0 +1,171 @@
+#include "control/lvl_graph_control.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "control/edge_style.h"
+#include "control/image_list.h"
+#include "control/node_style.h"
+#include "graph/lvl_graph.h"
+#include "layout/node_colors.h"
+
+namespace gozinto {
+
+TCustomLvlGraphControl::TCustomLvlGraphControl(QWidget* parent) : QAbstractScrollArea(parent) {
+  // The paint fills its own background.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setFocusPolicy(Qt::StrongFocus);
+
+  graph_ = std::make_unique<TLvlGraph>();
+  graph_->OnInvalidate = [this](TLvlGraph* sender) { GraphInvalidate(sender); };
+  graph_->OnSelectionChanged = [this](TLvlGraph* sender) { GraphSelectionChanged(sender); };
+  graph_->OnStructureChanged = [this](TLvlGraph* sender, TLvlGraphElement* element,
+                                      TStructureOperation operation) {
+    GraphStructureChanged(sender, element, operation);
+  };
+  nodeStyle_ = std::make_unique<TLvlGraphNodeStyle>(this);
+  nodeStyleRef_ = nodeStyle_.get();
+  edgeStyle_ = std::make_unique<TLvlGraphEdgeStyle>(this);
+  edgeStyleRef_ = edgeStyle_.get();
+  imageChangeLink_ = std::make_unique<TImageChangeLink>([this] { Invalidate(); },
+                                                        [this] {
+                                                          images_ = nullptr;
+                                                          Invalidate();
+                                                        });
+
+  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { OnScrollBarAction(Qt::Horizontal, action); });
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { OnScrollBarAction(Qt::Vertical, action); });
+  resize(200, 200);
+}
+
+TCustomLvlGraphControl::~TCustomLvlGraphControl() {
+  // Nothing repaints from here on.
+  ++updateLock_;
+  imageChangeLink_.reset();
+  graph_->OnInvalidate = nullptr;
+  graph_->OnSelectionChanged = nullptr;
+  graph_->OnStructureChanged = nullptr;
+  graph_.reset();
+  edgeStyle_.reset();
+  nodeStyle_.reset();
+}
+
+void TCustomLvlGraphControl::SetNodeStyle(const TLvlGraphNodeStyle* style) {
+  if (style == nodeStyleRef_) return;
+  nodeStyleRef_->Assign(style);
+}
+
+void TCustomLvlGraphControl::SetOptions(TLvlGraphCtrlOptions value) {
+  if (value == options_) return;
+  options_ = value;
+  InvalidateAutoLayout();
+}
+
+void TCustomLvlGraphControl::SetColor(TGraphicsColor value) {
+  if (value == color_) return;
+  color_ = value;
+  Invalidate();
+}
+
+void TCustomLvlGraphControl::SetCaption(const QString& value) {
+  if (value == caption_) return;
+  caption_ = value;
+  Invalidate();
+}
+
+void TCustomLvlGraphControl::SetBorderWidth(int32_t value) {
+  if (value == borderWidth_) return;
+  borderWidth_ = value;
+  setViewportMargins(value, value, value, value);
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomLvlGraphControl::SetImages(TLvlGraphImageList* images) {
+  if (images == images_) return;
+  if (images_) images_->UnregisterChanges(imageChangeLink_.get());
+  images_ = images;
+  if (images_) images_->RegisterChanges(imageChangeLink_.get());
+  Invalidate();
+}
+
+void TCustomLvlGraphControl::EndUpdate() {
+  if (updateLock_ == 0) throw ELvlGraphError("");
+  --updateLock_;
+  if (updateLock_ == 0 && (invalidatePending_ || layoutNeeded_)) Invalidate();
+}
+
+void TCustomLvlGraphControl::Invalidate() {
+  if (inAutoLayout_) return;
+  if (updateLock_ > 0) {
+    invalidatePending_ = true;
+    return;
+  }
+  invalidatePending_ = false;
+  ++repaintRequests_;
+  viewport()->update();
+}
+
+void TCustomLvlGraphControl::InvalidateAutoLayout() {
+  if (options_ & lgoAutoLayout) layoutNeeded_ = true;
+  Invalidate();
+}
+
+void TCustomLvlGraphControl::GraphInvalidate(TLvlGraph*) { Invalidate(); }
+
+void TCustomLvlGraphControl::GraphSelectionChanged(TLvlGraph*) {
+  if (OnSelectionChanged) OnSelectionChanged(this);
+}
+
+void TCustomLvlGraphControl::GraphStructureChanged(TLvlGraph*, TLvlGraphElement* element,
+                                                   TStructureOperation operation) {
+  const bool isNode = dynamic_cast<TLvlGraphNode*>(element) != nullptr;
+  if (!isNode && !dynamic_cast<TLvlGraphEdge*>(element)) return;
+  if (operation == soRemove) {
+    if (element == nodeUnderMouse_) nodeUnderMouse_ = nullptr;
+    if (element == edgeNearMouse_) edgeNearMouse_ = nullptr;
+  }
+  if (options_ & lgoAutoLayout) InvalidateAutoLayout();
+}
+
+void TCustomLvlGraphControl::ColorNodesRGB() { graph_->SetNodeColors(BuildPalette(graph_->NodeCount())); }
+
+int32_t TCustomLvlGraphControl::ScreenHeight() const {
+  if (screenHeight_) return *screenHeight_;
+  const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+  return where ? where->geometry().height() : 0;
+}
+
+int32_t TCustomLvlGraphControl::ClientWidth() const { return viewport()->width() + 2 * borderWidth_; }
+int32_t TCustomLvlGraphControl::ClientHeight() const { return viewport()->height() + 2 * borderWidth_; }
+
+int32_t TCustomLvlGraphControl::TextHeight() const {
+  if (testAttribute(Qt::WA_WState_Created)) return QFontMetrics(font()).height();
+  return std::max(std::abs(QFontInfo(font()).pixelSize()), 10);
+}
+
+void TCustomLvlGraphControl::mouseReleaseEvent(QMouseEvent* event) {
+  if (OnMouseUp) OnMouseUp(this, event);
+  QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void TCustomLvlGraphControl::keyPressEvent(QKeyEvent* event) {
+  if (OnKeyDown) OnKeyDown(this, event);
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TCustomLvlGraphControl::keyReleaseEvent(QKeyEvent* event) {
+  if (OnKeyUp) OnKeyUp(this, event);
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+}  // namespace gozinto

@@ -1,0 +1,258 @@
+// The mouse: the node under the pointer and the edge near it with their highlights,
+// selection by click, and the hint that names the real neighbours.
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
+#include <cmath>
+#include <unordered_set>
+
+#include "control/edge_style.h"
+#include "control/lvl_graph_control.h"
+#include "control/node_style.h"
+#include "graph/lvl_graph.h"
+#include "graph/neighbours.h"
+#include "graph/rounding.h"
+
+namespace gozinto {
+
+namespace {
+
+using TElementSet = std::unordered_set<const TLvlGraphElement*>;
+
+class TUpdateGuard {
+public:
+  explicit TUpdateGuard(TCustomLvlGraphControl& control) : control_(control) { control_.BeginUpdate(); }
+  ~TUpdateGuard() { control_.EndUpdate(); }
+  TUpdateGuard(const TUpdateGuard&) = delete;
+  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
+
+private:
+  TCustomLvlGraphControl& control_;
+};
+
+// Adds a node, its in-edges (backward) and out-edges (forward), continuing through hidden
+// nodes the way a depth-first recursion would, but on an explicit stack: a split long edge
+// can run through millions of hidden nodes. A node already in the set is not entered again,
+// so the visiting order decides what is collected, exactly as in the recursion.
+void CollectConnected(TLvlGraphNode* start, TElementSet& set, bool backward, bool forward) {
+  struct TFrame {
+    TLvlGraphNode* node;
+    bool backward;
+    bool forward;
+    int32_t inIndex = 0;
+    int32_t outIndex = 0;
+  };
+  if (!set.insert(start).second) return;
+  std::vector<TFrame> stack{{start, backward, forward}};
+  while (!stack.empty()) {
+    TFrame& frame = stack.back();
+    TLvlGraphNode* next = nullptr;
+    bool nextBackward = false;
+    if (frame.backward && frame.inIndex < frame.node->InEdgeCount()) {
+      TLvlGraphEdge* edge = frame.node->InEdges(frame.inIndex++);
+      set.insert(edge);
+      if (!edge->Source()->Visible()) next = edge->Source(), nextBackward = true;
+    } else if (frame.forward && frame.outIndex < frame.node->OutEdgeCount()) {
+      frame.inIndex = frame.node->InEdgeCount();  // the backward part is done
+      TLvlGraphEdge* edge = frame.node->OutEdges(frame.outIndex++);
+      set.insert(edge);
+      if (!edge->Target()->Visible()) next = edge->Target();
+    } else {
+      stack.pop_back();
+      continue;
+    }
+    if (next && set.insert(next).second) stack.push_back({next, nextBackward, !nextBackward});
+  }
+}
+
+const char kArrowLine[] = "\r->\r";
+
+}  // namespace
+
+QPoint TCustomLvlGraphControl::ClientPos(const QPointF& viewportPos) const {
+  return viewportPos.toPoint() + QPoint(borderWidth_, borderWidth_);
+}
+
+TLvlGraphNode* TCustomLvlGraphControl::GetNodeAt(int32_t x, int32_t y) const {
+  const int64_t px = int64_t{x} + scrollLeft_;
+  const int64_t py = int64_t{y} + scrollTop_;
+  const int32_t width = nodeStyleRef_->Width();
+  for (int32_t l = graph_->LevelCount() - 1; l >= 0; --l) {
+    const TLvlGraphLevel* level = graph_->Levels(l);
+    if (px < level->DrawPosition() || px >= int64_t{level->DrawPosition()} + width) continue;
+    for (int32_t n = level->Count() - 1; n >= 0; --n) {
+      TLvlGraphNode* node = level->Nodes(n);
+      if (node->Visible() && node->DrawPosition() <= py && py < node->DrawPositionEnd()) return node;
+    }
+  }
+  return nullptr;
+}
+
+TLvlGraphEdge* TCustomLvlGraphControl::GetEdgeAt(int32_t x, int32_t y, int32_t& distance) const {
+  distance = std::numeric_limits<int32_t>::max();
+  TLvlGraphEdge* result = nullptr;
+  for (int32_t l = graph_->LevelCount() - 1; l >= 0; --l) {
+    const TLvlGraphLevel* level = graph_->Levels(l);
+    for (int32_t n = level->Count() - 1; n >= 0; --n) {
+      const TLvlGraphNode* node = level->Nodes(n);
+      for (int32_t e = node->OutEdgeCount() - 1; e >= 0; --e) {
+        TLvlGraphEdge* edge = node->OutEdges(e);
+        const TRect32 at = edge->DrawnAt();
+        const int32_t d = GetDistancePointLine(x, y, at.left, at.top, at.right, at.bottom);
+        if (d < distance) {
+          distance = d;
+          result = edge;
+        }
+      }
+    }
+  }
+  return result;
+}
+
+int32_t TCustomLvlGraphControl::GetDistancePointPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int64_t dx = int64_t{x2} - x1;
+  const int64_t dy = int64_t{y1} - y2;
+  const double length = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+  return static_cast<int32_t>(std::min(std::nearbyint(length + 0.5), 2147483647.0));
+}
+
+int32_t TCustomLvlGraphControl::GetDistancePointLine(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2,
+                                                     int32_t y2) {
+  int32_t d = GetDistancePointPoint(x, y, x1, y1);
+  if (d <= 1) return d;
+  d = std::min(d, GetDistancePointPoint(x, y, x2, y2));
+  if (d <= 1) return d;
+  const auto fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
+  const auto fx2 = static_cast<float>(x2), fy2 = static_cast<float>(y2);
+  const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+  float footX, footY;
+  if (std::abs(int64_t{x1} - x2) <= 1) {
+    footX = fx1;
+    footY = fy;
+  } else if (std::abs(int64_t{y1} - y2) <= 1) {
+    footX = fx;
+    footY = fy1;
+  } else {
+    const float m = (fy2 - fy1) / (fx2 - fx1);
+    const float b = fy1 - fx1 * m;
+    const float m2 = -1.0f / m;
+    const float b2 = fy - fx * m2;
+    footX = (b2 - b) / (m - m2);
+    footY = footX * m + b;
+  }
+  if (x1 < x2 && (footX < fx1 || footX > fx2)) return d;
+  if (x1 > x2 && (footX > fx1 || footX < fx2)) return d;
+  const float p = std::sqrt((fx - footX) * (fx - footX) + (fy - footY) * (fy - footY));
+  return std::min(d, RoundHalfEven(p));
+}
+
+void TCustomLvlGraphControl::SetNodeUnderMouse(TLvlGraphNode* node) {
+  if (node == nodeUnderMouse_) return;
+  nodeUnderMouse_ = node;
+  if (options_ & lgoHighlightNodeUnderMouse) HighlightConnected(nodeUnderMouse_);
+}
+
+void TCustomLvlGraphControl::SetEdgeNearMouse(TLvlGraphEdge* edge) {
+  if (edge == edgeNearMouse_) return;
+  edgeNearMouse_ = edge;
+  const bool nodeHighlightWins = nodeUnderMouse_ && (options_ & lgoHighlightNodeUnderMouse);
+  if ((options_ & lgoHighlightEdgeNearMouse) && !nodeHighlightWins) HighlightConnected(edgeNearMouse_);
+}
+
+void TCustomLvlGraphControl::HighlightConnected(TLvlGraphElement* element) {
+  TUpdateGuard update(*this);
+  TElementSet set;
+  if (auto* node = dynamic_cast<TLvlGraphNode*>(element)) {
+    CollectConnected(node, set, true, true);
+  } else if (auto* edge = dynamic_cast<TLvlGraphEdge*>(element)) {
+    set.insert(edge);
+    if (!edge->Source()->Visible()) CollectConnected(edge->Source(), set, true, false);
+    if (!edge->Target()->Visible()) CollectConnected(edge->Target(), set, false, true);
+  }
+  for (const TLvlGraphNode* node : graph_->NodeList())
+    for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetHighlighted(set.count(edge) > 0);
+}
+
+void TCustomLvlGraphControl::mousePressEvent(QMouseEvent* event) {
+  try {
+    TUpdateGuard update(*this);
+    if (OnMouseDown) OnMouseDown(this, event);
+    const QPoint at = ClientPos(event->position());
+    TLvlGraphNode* node = GetNodeAt(at.x(), at.y());
+    if (node && event->button() == Qt::LeftButton && (options_ & lgoMouseSelects)) {
+      if (event->modifiers() & Qt::ControlModifier) {
+        node->SetSelected(!node->Selected());
+      } else {
+        graph_->ClearSelection();
+        node->SetSelected(true);
+      }
+    }
+  } catch (const std::exception&) {
+    // An exception must not cross Qt's event dispatch; the next event starts afresh.
+  }
+}
+
+void TCustomLvlGraphControl::mouseMoveEvent(QMouseEvent* event) {
+  try {
+    if (OnMouseMove) OnMouseMove(this, event);
+    const QPoint at = ClientPos(event->position());
+    SetNodeUnderMouse(GetNodeAt(at.x(), at.y()));
+    int32_t distance = 0;
+    TLvlGraphEdge* edge = GetEdgeAt(at.x(), at.y(), distance);
+    SetEdgeNearMouse(distance <= edgeStyleRef_->MouseDistMax() ? edge : nullptr);
+  } catch (const std::exception&) {
+  }
+}
+
+std::string TCustomLvlGraphControl::HintText() {
+  std::string text;
+  TLvlGraphNodeArray sources, targets;
+  if (nodeUnderMouse_) {
+    nodeUnderMouse_->GetVisibleSourceNodes(sources);
+    nodeUnderMouse_->GetVisibleTargetNodes(targets);
+    text = NodeArrayAsString(sources) + kArrowLine + nodeUnderMouse_->Caption() + kArrowLine +
+           NodeArrayAsString(targets);
+  } else if (edgeNearMouse_) {
+    edgeNearMouse_->GetVisibleSourceNodes(sources);
+    edgeNearMouse_->GetVisibleTargetNodes(targets);
+    text = NodeArrayAsString(sources) + kArrowLine + NodeArrayAsString(targets);
+  } else {
+    text = toolTip().toStdString();
+  }
+  if (OnShowHint) OnShowHint(this, text);
+  return text;
+}
+
+bool TCustomLvlGraphControl::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  if (!showHint_) {
+    QToolTip::hideText();
+    return true;
+  }
+  try {
+    // Captions are arbitrary text: shown as plain text, never read as markup.
+    const QString text = QString::fromStdString(HintText()).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport());
+  } catch (const std::exception&) {
+  }
+  return true;
+}
+
+bool TCustomLvlGraphControl::eventFilter(QObject* watched, QEvent* event) {
+  // The wheel scrolls by the control's steps also when it turns over a scroll bar.
+  if (event->type() == QEvent::Wheel && (watched == verticalScrollBar() || watched == horizontalScrollBar())) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+}  // namespace gozinto

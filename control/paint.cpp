@@ -1,0 +1,254 @@
+// The paint: the auto-layout when it is due, then seven draw steps that OnDrawStep can take
+// over. Stores where every edge starts and ends and where every caption went, for hit
+// testing and the scroll range.
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+#include "control/edge_style.h"
+#include "control/image_list.h"
+#include "control/lvl_graph_control.h"
+#include "control/node_style.h"
+#include "control/qt_color.h"
+#include "control/text_measure.h"
+#include "graph/lvl_graph.h"
+#include "graph/rounding.h"
+#include "layout/node_colors.h"
+
+namespace gozinto {
+
+namespace {
+
+void DrawCurve(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  QPainterPath path(QPointF(x1, y1));
+  path.cubicTo(QPointF(x1 + 10, y1), QPointF(x2 - 10, y2), QPointF(x2, y2));
+  painter.drawPath(path);
+}
+
+bool IsForward(const TLvlGraphEdge* edge) {
+  return edge->Target()->Level()->Index() > edge->Source()->Level()->Index();
+}
+
+}  // namespace
+
+bool TCustomLvlGraphControl::RunLayoutForPaint() {
+  inAutoLayout_ = true;
+  try {
+    AutoLayout();
+  } catch (const std::exception&) {
+    // LayoutNeeded stays set: the next paint tries again.
+    inAutoLayout_ = false;
+    return false;
+  }
+  inAutoLayout_ = false;
+  return true;
+}
+
+void TCustomLvlGraphControl::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.setFont(font());
+  // Client coordinates start at the outer corner of the border frame.
+  painter.translate(-borderWidth_, -borderWidth_);
+  if ((options_ & lgoAutoLayout) && layoutNeeded_ && !RunLayoutForPaint()) return;
+  try {
+    PaintSteps(painter);
+  } catch (const std::exception&) {
+    // A handler's exception must not cross Qt's event dispatch.
+  }
+}
+
+void TCustomLvlGraphControl::PaintSteps(QPainter& painter) {
+  if (DoDrawStep(lgdsBackground))
+    painter.fillRect(QRect(0, 0, ClientWidth(), ClientHeight()), ToQColor(color_));
+  const int32_t textHeight = QFontMetrics(painter.font()).height();
+  if (DoDrawStep(lgdsHeader) && !caption_.isEmpty()) {
+    const QFontMetrics metrics(painter.font());
+    const int32_t x = (ClientWidth() - metrics.horizontalAdvance(caption_)) / 2 - scrollLeft_;
+    const int32_t y = RoundHalfEven(static_cast<float>(textHeight) * 0.25f) - scrollTop_;
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QRect(x, y, metrics.horizontalAdvance(caption_), textHeight),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+  }
+  ComputeEdgeCoords();
+  if (DoDrawStep(lgdsNormalEdges)) DrawEdges(painter, false);
+  if (DoDrawStep(lgdsNodeCaptions)) DrawCaptions(painter, textHeight);
+  if (DoDrawStep(lgdsHighlightedEdges)) DrawEdges(painter, true);
+  if (DoDrawStep(lgdsNodes)) DrawNodes(painter);
+  DoDrawStep(lgdsFinish);
+}
+
+bool TCustomLvlGraphControl::DoDrawStep(TLvlGraphDrawStep step) {
+  if (!OnDrawStep) return true;
+  bool skip = false;
+  OnDrawStep(this, step, skip);
+  return !skip;
+}
+
+void TCustomLvlGraphControl::ComputeEdgeCoords() {
+  const int32_t width = nodeStyleRef_->Width();
+  const float scale = pixelPerWeight_;
+  for (const TLvlGraphLevel* level : graph_->LevelList())
+    for (const TLvlGraphNode* node : level->NodeList()) {
+      // Each edge gets a slice of the node's band as thick as its weight, in list order.
+      const int32_t center = static_cast<int32_t>(node->DrawCenter()) - scrollTop_;
+      int32_t start = center - RoundHalfEven(node->OutWeight() * scale) / 2;
+      float sum = 0;
+      for (TLvlGraphEdge* edge : node->OutEdgeList()) {
+        TRect32 at = edge->DrawnAt();
+        at.top = start + RoundHalfEven(sum * scale);
+        edge->SetDrawnAt(at);
+        sum += edge->Weight();
+      }
+      start = center - RoundHalfEven(node->InWeight() * scale) / 2;
+      sum = 0;
+      for (TLvlGraphEdge* edge : node->InEdgeList()) {
+        TRect32 at = edge->DrawnAt();
+        at.bottom = start + RoundHalfEven(sum * scale);
+        edge->SetDrawnAt(at);
+        sum += edge->Weight();
+      }
+      for (TLvlGraphEdge* edge : node->OutEdgeList()) {
+        const TLvlGraphNode* target = edge->Target();
+        int32_t x1 = level->DrawPosition() - scrollLeft_;
+        int32_t x2 = target->Level()->DrawPosition() - scrollLeft_;
+        if (IsForward(edge)) {
+          // Forward edges leave at the right side and enter at the left side.
+          x1 += node->Visible() ? width : width / 2;
+          if (!target->Visible()) x2 += width / 2;
+        } else {
+          if (!node->Visible()) x1 += width / 2;
+          x2 += target->Visible() ? width : width / 2;
+        }
+        TRect32 at = edge->DrawnAt();
+        at.left = x1;
+        at.right = x2;
+        edge->SetDrawnAt(at);
+      }
+    }
+}
+
+void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  const TLvlGraphEdgeStyle& style = *edgeStyleRef_;
+  for (const TLvlGraphLevel* level : graph_->LevelList())
+    for (const TLvlGraphNode* node : level->NodeList())
+      for (TLvlGraphEdge* edge : node->OutEdgeList()) {
+        if (edge->Highlighted() != highlighted) continue;
+        const TGraphicsColor color = IsForward(edge) ? (highlighted ? style.HighlightColor() : style.Color())
+                                                     : (highlighted ? style.BackHighlightColor() : style.BackColor());
+        QPen pen = painter.pen();
+        pen.setColor(ToQColor(color));
+        painter.setPen(pen);
+        DrawEdge(painter, edge);
+      }
+  painter.restore();
+}
+
+void TCustomLvlGraphControl::DrawEdge(QPainter& painter, TLvlGraphEdge* edge) {
+  const TRect32 at = edge->DrawnAt();
+  if (edgeStyleRef_->Shape() == lgesStraight) {
+    painter.drawLine(at.left, at.top, at.right, at.bottom);
+    return;
+  }
+  DrawCurve(painter, at.left, at.top, at.right, at.bottom);
+  const int32_t thickness = RoundHalfEven(edge->Weight() * pixelPerWeight_);
+  // A thick edge is a band: its upper and lower border.
+  if (thickness > 1) DrawCurve(painter, at.left, at.top + thickness, at.right, at.bottom + thickness);
+}
+
+void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight) {
+  const TLvlGraphNodeStyle& style = *nodeStyleRef_;
+  painter.setFont(FontWithHeight(painter.font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f)));
+  const QFontMetrics metrics(painter.font());
+  QStyleOptionViewItem selectedLook;
+  selectedLook.initFrom(viewport());
+  selectedLook.state |= QStyle::State_Selected | QStyle::State_Active;
+  selectedLook.showDecorationSelected = true;
+  QStyle* look = QWidget::style();
+  for (const TLvlGraphLevel* level : graph_->LevelList())
+    for (TLvlGraphNode* node : level->NodeList()) {
+      if (node->Caption().empty() || !node->Visible()) continue;
+      const QString caption = QString::fromUtf8(node->Caption());
+      const int32_t textWidth = metrics.horizontalAdvance(caption);
+      int64_t y = 0;
+      int64_t x = 0;
+      switch (style.CaptionPosition()) {
+        case lgncLeft:
+        case lgncRight:
+          y = node->DrawCenter() - textHeight / 2;
+          break;
+        case lgncTop:
+          y = int64_t{node->DrawPosition()} - style.GapTop() - textHeight;
+          break;
+        case lgncBottom:
+          y = node->DrawPositionEnd() + style.GapBottom();
+          break;
+      }
+      switch (style.CaptionPosition()) {
+        case lgncLeft:
+          x = int64_t{level->DrawPosition()} - style.GapLeft() - textWidth;
+          break;
+        case lgncRight:
+          x = int64_t{level->DrawPosition()} + style.Width() + style.GapRight();
+          break;
+        case lgncTop:
+        case lgncBottom:
+          x = int64_t{level->DrawPosition()} + (style.Width() - textWidth) / 2;
+          break;
+      }
+      const auto left = static_cast<int32_t>(x - scrollLeft_);
+      const auto top = static_cast<int32_t>(y - scrollTop_);
+      node->SetCaptionRect(TRect32{left, top, left + textWidth, top + textHeight});
+      const QRect rect(left, top, textWidth, textHeight);
+      QPalette::ColorRole role = QPalette::Text;
+      if (node->Selected()) {
+        selectedLook.rect = rect;
+        look->drawPrimitive(QStyle::PE_PanelItemViewItem, &selectedLook, &painter, viewport());
+        role = QPalette::HighlightedText;
+      }
+      look->drawItemText(&painter, rect, Qt::AlignCenter | Qt::TextSingleLine, palette(), true, caption, role);
+    }
+}
+
+void TCustomLvlGraphControl::DrawNodes(QPainter& painter) {
+  const TLvlGraphNodeStyle& style = *nodeStyleRef_;
+  painter.save();
+  // Shapes cover exactly the node's pixels: no antialiasing.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const int32_t width = style.Width();
+  for (const TLvlGraphLevel* level : graph_->LevelList())
+    for (const TLvlGraphNode* node : level->NodeList()) {
+      if (!node->Visible()) continue;
+      const TGraphicsColor fill = ToGraphicsColor(node->Color());
+      painter.setBrush(ToQColor(fill));
+      painter.setPen(QPen(ToQColor(DarkenColor(fill)), 0));
+      const int32_t x = level->DrawPosition() - scrollLeft_;
+      const int32_t y = node->DrawPosition() - scrollTop_;
+      // A one-pixel outline of QRect(x, y, w, h) covers x .. x + w: one less on each axis.
+      const QRect shape(x, y, width - 1, node->DrawSize() - 1);
+      if (style.Shape() == lgnsRectangle)
+        painter.drawRect(shape);
+      else if (style.Shape() == lgnsEllipse)
+        painter.drawEllipse(shape);
+
+      if (!images_) continue;
+      const int count = images_->Count();
+      int index = node->ImageIndex();
+      if (index < 0 || index >= count) index = style.DefaultImageIndex();
+      if (index < 0 || index >= count) continue;
+      const int imageX = level->DrawPosition() + (width - images_->Width()) / 2 - scrollLeft_;
+      const int imageY = static_cast<int>(node->DrawCenter()) - images_->Height() / 2 - scrollTop_;
+      images_->Draw(painter, imageX, imageY, index, node->ImageEffect());
+      if (node->OverlayIndex() >= 0 && node->OverlayIndex() < count)
+        images_->DrawOverlay(painter, imageX, imageY, index, static_cast<uint8_t>(node->OverlayIndex()),
+                             node->ImageEffect());
+    }
+  painter.restore();
+}
+
+}  // namespace gozinto

@@ -1,0 +1,59 @@
+// The x position of every level from the widths of the captions it holds.
+
+#include <QFontMetrics>
+
+#include "control/lvl_graph_control.h"
+#include "control/node_style.h"
+#include "control/text_measure.h"
+#include "graph/lvl_graph.h"
+#include "graph/rounding.h"
+
+namespace gozinto {
+
+namespace {
+
+// The narrowest a column may be grows with its node count, up to 20 nodes.
+int32_t ColumnWidth(const TLvlGraphLevel& level, const QFontMetrics& metrics, int32_t nodeWidth) {
+  const QString sample = QStringLiteral("NodeX") + QString(std::min(level.Count(), 20), QLatin1Char('j'));
+  int32_t width = std::max(nodeWidth, metrics.horizontalAdvance(sample));
+  for (const TLvlGraphNode* node : level.NodeList())
+    if (node->Visible())
+      width = std::max(width, metrics.horizontalAdvance(QString::fromUtf8(node->Caption())));
+  return width;
+}
+
+}  // namespace
+
+void TCustomLvlGraphControl::PlaceLevels(int32_t textHeight) {
+  const TLvlGraphNodeStyle& style = *nodeStyleRef_;
+  // Measured with a font of its own: the paint's font stays as it is.
+  const QFont captionFont =
+      FontWithHeight(font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f));
+  const QFontMetrics metrics(captionFont);
+
+  int32_t previousX = 0;
+  int32_t previousWidth = 0;
+  for (TLvlGraphLevel* level : graph_->LevelList()) {
+    const int32_t width = ColumnWidth(*level, metrics, style.Width());
+    int32_t x = 0;
+    const bool first = level->Index() == 0;
+    switch (style.CaptionPosition()) {
+      case lgncLeft:
+        x = (first ? 0 : previousX + style.Width()) + style.GapRight() + width + style.GapLeft();
+        break;
+      case lgncTop:
+      case lgncBottom:
+        x = first ? (width - style.Width()) / 2 + style.GapLeft()
+                  : previousX + (previousWidth + width) / 2 + style.GapRight() + style.GapLeft();
+        break;
+      case lgncRight:
+        x = first ? style.GapLeft() : previousX + style.Width() + style.GapRight() + previousWidth + style.GapLeft();
+        break;
+    }
+    level->SetDrawPosition(x);
+    previousX = x;
+    previousWidth = width;
+  }
+}
+
+}  // namespace gozinto

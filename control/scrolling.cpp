@@ -1,0 +1,134 @@
+// Scroll offsets, their ranges from the extent of the drawing, the scroll bars and the wheel.
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+
+#include "control/lvl_graph_control.h"
+#include "control/node_style.h"
+#include "graph/lvl_graph.h"
+
+namespace gozinto {
+
+namespace {
+
+class TFlagGuard {
+public:
+  explicit TFlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TFlagGuard() { flag_ = false; }
+  TFlagGuard(const TFlagGuard&) = delete;
+  TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+private:
+  bool& flag_;
+};
+
+int32_t Clamp(int64_t value, int32_t max) {
+  return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(value, max), 0));
+}
+
+}  // namespace
+
+void TCustomLvlGraphControl::SetScrollLeft(int32_t value) {
+  const int32_t v = Clamp(value, scrollLeftMax_);
+  if (v == scrollLeft_) return;
+  scrollLeft_ = v;
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomLvlGraphControl::SetScrollTop(int32_t value) {
+  const int32_t v = Clamp(value, scrollTopMax_);
+  if (v == scrollTop_) return;
+  scrollTop_ = v;
+  UpdateScrollBars();
+  Invalidate();
+}
+
+QPoint TCustomLvlGraphControl::GetGraphSize() const {
+  const TLvlGraphNodeStyle& style = *nodeStyleRef_;
+  int64_t x = 0;
+  int64_t y = 0;
+  for (const TLvlGraphLevel* level : graph_->LevelList())
+    for (const TLvlGraphNode* node : level->NodeList()) {
+      // Caption rectangles are those of the last paint, turned back into unscrolled pixels.
+      const TRect32 caption = node->CaptionRect();
+      y = std::max(y, node->DrawPositionEnd() + style.GapBottom());
+      y = std::max(y, int64_t{scrollTop_} + caption.bottom);
+      const int32_t right = node->OutEdgeCount() > 0 ? std::max(style.GapRight(), style.Width()) : style.GapRight();
+      x = std::max(x, int64_t{level->DrawPosition()} + style.Width() + right);
+      x = std::max(x, int64_t{scrollLeft_} + caption.right);
+    }
+  return QPoint(static_cast<int>(std::min<int64_t>(x, INT32_MAX)), static_cast<int>(std::min<int64_t>(y, INT32_MAX)));
+}
+
+void TCustomLvlGraphControl::UpdateScrollBars() {
+  if (!testAttribute(Qt::WA_WState_Created) || updatingScrollBars_) return;
+  TFlagGuard guard(updatingScrollBars_);
+  const QPoint size = GetGraphSize();
+  scrollTopMax_ = size.y() - ClientHeight() + 2 * borderWidth_;
+  scrollTop_ = Clamp(scrollTop_, scrollTopMax_);
+  scrollLeftMax_ = size.x() - ClientWidth() + 2 * borderWidth_;
+  scrollLeft_ = Clamp(scrollLeft_, scrollLeftMax_);
+
+  // The offsets are the truth; the bars only show them. Qt's maximum is the extent minus the page.
+  auto show = [](QScrollBar* bar, int32_t max, int32_t page, int32_t position) {
+    const QSignalBlocker blocker(bar);
+    bar->setRange(0, std::max(0, max));
+    bar->setPageStep(std::max(1, page - 1));
+    bar->setSingleStep(1);
+    bar->setValue(position);
+    bar->setEnabled(max > 0);
+  };
+  show(verticalScrollBar(), scrollTopMax_, ClientHeight(), scrollTop_);
+  show(horizontalScrollBar(), scrollLeftMax_, ClientWidth(), scrollLeft_);
+}
+
+void TCustomLvlGraphControl::OnScrollBarAction(Qt::Orientation orientation, int action) {
+  const bool horizontal = orientation == Qt::Horizontal;
+  QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+  const int64_t offset = horizontal ? scrollLeft_ : scrollTop_;
+  const int64_t client = horizontal ? ClientWidth() : ClientHeight();
+  const int64_t width = nodeStyleRef_->Width();
+  int64_t value = offset;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: value = offset - width / 2; break;
+    case QAbstractSlider::SliderSingleStepAdd: value = offset + width / 2; break;
+    case QAbstractSlider::SliderPageStepSub: value = offset - client + width; break;
+    case QAbstractSlider::SliderPageStepAdd: value = offset + client - width; break;
+    case QAbstractSlider::SliderMove: value = bar->sliderPosition(); break;
+    case QAbstractSlider::SliderToMinimum: value = 0; break;
+    case QAbstractSlider::SliderToMaximum: value = horizontal ? scrollLeftMax_ : scrollTopMax_; break;
+    default: return;
+  }
+  const int32_t clamped = static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  if (horizontal)
+    SetScrollLeft(clamped);
+  else
+    SetScrollTop(clamped);
+  // Otherwise the bar applies its own step after this handler.
+  bar->setSliderPosition(horizontal ? scrollLeft_ : scrollTop_);
+}
+
+void TCustomLvlGraphControl::wheelEvent(QWheelEvent* event) {
+  const int64_t delta = event->angleDelta().y();
+  const int64_t lines = QApplication::wheelScrollLines();
+  const int64_t width = nodeStyleRef_->Width();
+  const int64_t value = lines == -1 ? scrollTop_ - delta * (ClientHeight() - width) / 120
+                                    : scrollTop_ - delta * lines * width / 240;
+  SetScrollTop(static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+  event->accept();
+}
+
+void TCustomLvlGraphControl::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
+}
+
+void TCustomLvlGraphControl::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  UpdateScrollBars();
+}
+
+}  // namespace gozinto

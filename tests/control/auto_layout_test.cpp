@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+#include "control/text_measure.h"
+#include "control_fixture.h"
+#include "test_support.h"
+
+namespace gozinto {
+namespace {
+
+TEST(AutoLayoutTest, EventsAndStepsInOrder) {
+  auto control = test::ShowControl("B;A\nC;B");
+  std::vector<std::string> events;
+  control->OnStartAutoLayout = [&](TCustomLvlGraphControl* sender) {
+    EXPECT_EQ(sender, control.get());
+    events.push_back("start levels=" + std::to_string(control->Graph()->LevelCount()));
+  };
+  control->OnMinimizeCrossings = [&](TCustomLvlGraphControl*) {
+    events.push_back("crossings levels=" + std::to_string(control->Graph()->LevelCount()));
+  };
+  control->OnMinimizeOverlappings = [&](int32_t minPos, int32_t gapInFront, int32_t gapBehind) {
+    events.push_back("overlaps " + std::to_string(minPos) + "," + std::to_string(gapInFront) + "," +
+                     std::to_string(gapBehind));
+  };
+  control->OnEndAutoLayout = [&](TCustomLvlGraphControl*) {
+    events.push_back("end layoutNeeded=" + std::to_string(control->LayoutNeeded()));
+  };
+  control->AutoLayout();
+  EXPECT_EQ(events, (std::vector<std::string>{"start levels=1", "crossings levels=3", "overlaps 0,1,1",
+                                              "end layoutNeeded=1"}));
+  EXPECT_FALSE(control->LayoutNeeded());
+  EXPECT_EQ(control->UpdateLock(), 0);
+}
+
+TEST(AutoLayoutTest, AFailingStepLeavesTheLayoutNeededAndReleasesTheLock) {
+  auto control = test::ShowControl("B;A");
+  bool ended = false;
+  control->OnMinimizeCrossings = [](TCustomLvlGraphControl*) { throw ELvlGraphError("handler failed"); };
+  control->OnEndAutoLayout = [&](TCustomLvlGraphControl*) { ended = true; };
+  EXPECT_THROW(control->AutoLayout(), ELvlGraphError);
+  EXPECT_TRUE(control->LayoutNeeded());
+  EXPECT_EQ(control->UpdateLock(), 0);
+  EXPECT_FALSE(ended);
+
+  // The paint catches it, stays marked, and the next paint tries again.
+  test::Paint(*control);
+  EXPECT_TRUE(control->LayoutNeeded());
+  EXPECT_FALSE(control->InAutoLayout());
+  control->OnMinimizeCrossings = nullptr;
+  test::Paint(*control);
+  EXPECT_FALSE(control->LayoutNeeded());
+  EXPECT_TRUE(ended);
+}
+
+TEST(AutoLayoutTest, RepaintRequestsOfARunCalledDirectlyBecomeOne) {
+  auto control = test::ShowControl("B;A\nC;B\nD;A");
+  const int64_t before = control->RepaintRequests();
+  control->AutoLayout();
+  EXPECT_EQ(control->RepaintRequests(), before + 1);
+}
+
+TEST(AutoLayoutTest, TextHeightWithAndWithoutWindow) {
+  struct Case {
+    int pixelSize;
+    int32_t fallback;
+  };
+  for (const Case& c : {Case{8, 10}, Case{12, 12}, Case{20, 20}}) {
+    SCOPED_TRACE(c.pixelSize);
+    TLvlGraphControl control;
+    QFont font = control.font();
+    font.setPixelSize(c.pixelSize);
+    control.setFont(font);
+    EXPECT_EQ(control.TextHeight(), c.fallback);
+    control.show();
+    EXPECT_EQ(control.TextHeight(), QFontMetrics(font).height());
+  }
+  EXPECT_EQ(QFontInfo(TLvlGraphControl().font()).family(), QStringLiteral("DejaVu Sans"));
+}
+
+// The default font measures 14 pixels a line: captions on top add 14 to the gap before a node.
+TEST(AutoLayoutTest, PositionsAndSizesFollowFontCaptionAndStyle) {
+  auto control = test::ShowControl("B;A\nC;A\nD;B");
+  const int32_t textHeight = control->TextHeight();
+  ASSERT_EQ(textHeight, 14);
+  control->AutoLayout();
+  // MinNodeSize 14 x 0.7 + 0.5 = 10.3 -> 10; no header; gaps 1 + 14 before and 1 after.
+  TLvlGraph& graph = *control->Graph();
+  EXPECT_EQ(test::DescribeLevels(graph), "0: A | 1: B C | 2: D");
+  EXPECT_EQ(control->PixelPerWeight(), 10.0f);
+  EXPECT_EQ(graph.GetNode("B", false)->DrawSize(), 10);
+  EXPECT_EQ(graph.GetNode("B", false)->DrawPosition(), 15);
+  EXPECT_EQ(graph.GetNode("C", false)->DrawPosition(), 15 + 10 + 1 + 15);
+
+  control->SetCaption(QStringLiteral("Title"));  // header 14 x 1.5 = 21
+  control->NodeStyle()->SetCaptionPosition(lgncBottom);
+  control->AutoLayout();
+  EXPECT_EQ(graph.GetNode("B", false)->DrawPosition(), 21 + 1);
+  EXPECT_EQ(graph.GetNode("C", false)->DrawPosition(), 22 + 10 + 1 + 14 + 1);
+  // Positions only grow between runs, except the first node of a level.
+  control->SetCaption(QString());
+  control->AutoLayout();
+  EXPECT_EQ(graph.GetNode("B", false)->DrawPosition(), 1);
+  EXPECT_EQ(graph.GetNode("C", false)->DrawPosition(), 48);
+}
+
+TEST(AutoLayoutTest, PlaceLevelsColumnsFromCaptionWidths) {
+  auto control = test::ShowControl("Assembly with a long caption;x\nAssembly with a long caption;y\n");
+  control->NodeStyle()->SetCaptionScale(1);
+  const QFontMetrics metrics(FontWithHeight(control->font(), 14));
+  const int32_t w0 = std::max(10, metrics.horizontalAdvance(QStringLiteral("NodeXjj")));
+  const int32_t w1 = metrics.horizontalAdvance(QStringLiteral("Assembly with a long caption"));
+  struct Case {
+    TLvlGraphNodeCaptionPosition position;
+    int32_t x0, x1;
+  };
+  const Case cases[] = {
+      {lgncTop, (w0 - 10) / 2 + 2, (w0 - 10) / 2 + 2 + (w0 + w1) / 2 + 2 + 2},
+      {lgncBottom, (w0 - 10) / 2 + 2, (w0 - 10) / 2 + 2 + (w0 + w1) / 2 + 2 + 2},
+      {lgncLeft, 2 + w0 + 2, 2 + w0 + 2 + 10 + 2 + w1 + 2},
+      {lgncRight, 2, 2 + 10 + 2 + w0 + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    control->NodeStyle()->SetCaptionPosition(c.position);
+    control->AutoLayout();
+    EXPECT_EQ(control->Graph()->Levels(0)->DrawPosition(), c.x0);
+    EXPECT_EQ(control->Graph()->Levels(1)->DrawPosition(), c.x1);
+  }
+}
+
+TEST(AutoLayoutTest, ColouringFollowsTheNodeStyle) {
+  auto control = test::ShowControl("B;A");
+  control->AutoLayout();
+  EXPECT_EQ(control->Graph()->Nodes(0)->Color(), (TColor16{32767, 65534, 65534, 0}));
+  control->NodeStyle()->SetColoring(lgncNone);
+  control->Graph()->Nodes(0)->SetColor(TColor16{1, 1, 1, 1});
+  control->AutoLayout();
+  EXPECT_EQ(control->Graph()->Nodes(0)->Color(), (TColor16{1, 1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace gozinto
