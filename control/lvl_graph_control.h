@@ -93,6 +93,8 @@ public:
   // The screen height the layout reads; by default the height of the control's screen.
   int32_t ScreenHeight() const;
   void SetScreenHeight(std::optional<int32_t> height) { screenHeight_ = height; }
+  // The default size of a new control.
+  QSize sizeHint() const override { return QSize(200, 200); }
   // Client size = the viewport plus the border frame around it.
   int32_t ClientWidth() const;
   int32_t ClientHeight() const;
@@ -157,7 +159,6 @@ protected:
   friend class TLvlGraphEdgeStyle;
   friend class TStoredSettingsLoading;
 
-  QSize sizeHint() const override { return QSize(200, 200); }
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -219,6 +220,8 @@ private:
 // The published face of the control: its properties, stored settings read and write them.
 class TLvlGraphControl : public TCustomLvlGraphControl {
   Q_OBJECT
+  Q_MOC_INCLUDE("control/node_style.h")
+  Q_MOC_INCLUDE("control/edge_style.h")
   Q_CLASSINFO("StoredAlways", "")
   Q_PROPERTY(gozinto::TLvlGraphNodeStyle* NodeStyle READ NodeStyle)
   Q_PROPERTY(gozinto::TLvlGraphEdgeStyle* EdgeStyle READ EdgeStyle)
