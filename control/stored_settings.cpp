@@ -140,9 +140,15 @@ void ApplyStoredProperties(QObject& object, const QJsonObject& settings) {
   const QMetaObject& meta = *object.metaObject();
   const int first = FirstPublished(meta);
   // setProperty() would quietly create a dynamic property for an unknown name.
-  for (auto it = settings.begin(); it != settings.end(); ++it)
-    if (meta.indexOfProperty(it.key().toLatin1().constData()) < first)
-      RaiseInvalid(object, it.key(), QStringLiteral("unknown property"));
+  std::vector<std::pair<QObject*, QJsonObject>> children;
+  for (auto it = settings.begin(); it != settings.end(); ++it) {
+    if (meta.indexOfProperty(it.key().toLatin1().constData()) >= first) continue;
+    // A key that is no property names a child object: the settings of the controls it holds.
+    auto* child = object.findChild<QObject*>(it.key(), Qt::FindDirectChildrenOnly);
+    if (!child) RaiseInvalid(object, it.key(), QStringLiteral("unknown property"));
+    if (!it.value().isObject()) RaiseInvalid(object, it.key(), QStringLiteral("expected an object"));
+    children.emplace_back(child, it.value().toObject());
+  }
   for (int i = first; i < meta.propertyCount(); ++i) {
     const QMetaProperty property = meta.property(i);
     const QString name = QString::fromLatin1(property.name());
@@ -157,6 +163,12 @@ void ApplyStoredProperties(QObject& object, const QJsonObject& settings) {
     const QVariant value = ValueFromJson(property, json, ok);
     if (!ok || !property.isWritable() || !property.write(&object, value))
       RaiseInvalid(object, name, QStringLiteral("invalid value"));
+  }
+  for (auto& [child, childSettings] : children) {
+    if (auto* control = qobject_cast<TCustomLvlGraphControl*>(child))
+      ApplyStoredSettings(*control, childSettings);
+    else
+      ApplyStoredProperties(*child, childSettings);
   }
 }
 

@@ -14,7 +14,8 @@ namespace gozinto {
 
 class TCustomLvlGraphControl;
 
-// Sets the properties in their declaration order (the stored order). An unknown name raises
+// Sets the properties in their declaration order (the stored order), then the settings of
+// the child objects named by the remaining keys (a window's controls). An unknown name raises
 // ELvlGraphError naming the class and the property before anything is set; a value of the
 // wrong kind raises when its turn comes, the properties before it staying set.
 void ApplyStoredProperties(QObject& object, const QJsonObject& settings);
