@@ -1,0 +1,160 @@
+// The real gozintograph binary in a real X server (Xvfb): found by its window caption,
+// photographed, and checked for what a user sees.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kCaption = QStringLiteral("Gozintograph visualisiert mit TLvlGraphControl");
+
+// A private X server for one test.
+class TXServer {
+public:
+  TXServer() {
+    for (int n = 90; n < 190; ++n) {
+      if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        continue;
+      display_ = QStringLiteral(":%1").arg(n);
+      server_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
+                                             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                             QStringLiteral("tcp")});
+      for (int i = 0; i < 100 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i)
+        QThread::msleep(50);
+      if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) return;
+      server_.kill();
+      server_.waitForFinished();
+    }
+    display_.clear();
+  }
+  ~TXServer() {
+    server_.terminate();
+    if (!server_.waitForFinished(3000)) server_.kill();
+  }
+  const QString& Display() const { return display_; }
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+  }
+
+  // Runs a helper program against this server and returns what it printed.
+  QByteArray Run(const QString& program, const QStringList& args) const {
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.start(program, args);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+  }
+
+  std::optional<QString> FindWindow(const QString& caption, std::chrono::milliseconds timeout) const {
+    for (auto waited = 0ms; waited < timeout; waited += 100ms) {
+      const QByteArray out = Run(QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                  QStringLiteral("^%1$").arg(caption)})
+                                 .trimmed();
+      if (!out.isEmpty()) return QString::fromLatin1(out.split('\n').first());
+      QThread::msleep(100);
+    }
+    return std::nullopt;
+  }
+
+  QImage Screenshot(const QString& window) const {
+    return QImage::fromData(Run(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("png:-")}));
+  }
+
+private:
+  QProcess server_;
+  QString display_;
+};
+
+// Pixels of a node's fill colour with its outline (each channel halved) a little to the left
+// on the same row: a node drawn as the control draws it.
+int NodePixels(const QImage& image, QRgb fill) {
+  const QRgb outline = qRgb(qRed(fill) / 2, qGreen(fill) / 2, qBlue(fill) / 2);
+  int found = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if ((image.pixel(x, y) & 0xFFFFFF) != (fill & 0xFFFFFF)) continue;
+      for (int dx = 1; dx <= 30 && x - dx >= 0; ++dx) {
+        const QRgb left = image.pixel(x - dx, y) & 0xFFFFFF;
+        if (left == (outline & 0xFFFFFF)) {
+          ++found;
+          break;
+        }
+        if (left != (fill & 0xFFFFFF)) break;
+      }
+    }
+  return found;
+}
+
+class ViewerEndToEndTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(x_.Display().isEmpty()) << "no virtual X server could be started";
+    ASSERT_TRUE(dir_.isValid());
+  }
+  void TearDown() override {
+    viewer_.kill();
+    viewer_.waitForFinished();
+  }
+  void StartViewer() {
+    viewer_.setProcessEnvironment(x_.Environment());
+    viewer_.setWorkingDirectory(dir_.path());
+    viewer_.start(QStringLiteral(GOZINTO_VIEWER), {});
+    ASSERT_TRUE(viewer_.waitForStarted());
+  }
+
+  TXServer x_;
+  QTemporaryDir dir_;
+  QProcess viewer_;
+};
+
+TEST_F(ViewerEndToEndTest, ShowsTheBillOfMaterialsInRoleColours) {
+  std::ofstream(QDir(dir_.path()).filePath(QStringLiteral("demo.csv")).toStdString())
+      << "Fahrrad;Rahmen\nFahrrad;Laufrad\nLaufrad;Speiche\nLaufrad;Nabe\nRahmen;Rohr\n";
+  StartViewer();
+  const auto window = x_.FindWindow(kCaption, 15s);
+  ASSERT_TRUE(window) << "the main window did not appear";
+  // Raw parts yellow, assemblies blue, the product green.
+  const QRgb yellow = qRgb(0xFF, 0xFF, 0x00), blue = qRgb(0x00, 0x00, 0xFF), green = qRgb(0x00, 0x80, 0x00);
+  QImage shot;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    shot = x_.Screenshot(*window);
+    if (NodePixels(shot, yellow) > 0 && NodePixels(shot, blue) > 0 && NodePixels(shot, green) > 0) break;
+    QThread::msleep(100);
+  }
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_GT(NodePixels(shot, yellow), 0);
+  EXPECT_GT(NodePixels(shot, blue), 0);
+  EXPECT_GT(NodePixels(shot, green), 0);
+  EXPECT_EQ(viewer_.state(), QProcess::Running);
+}
+
+TEST_F(ViewerEndToEndTest, MissingFileShowsTheErrorFirstThenTheEmptyWindow) {
+  StartViewer();
+  const auto box = x_.FindWindow(QStringLiteral("gozintograph"), 15s);
+  ASSERT_TRUE(box) << "the error box did not appear";
+  EXPECT_FALSE(x_.FindWindow(kCaption, 500ms)) << "the main window opened before the error was dismissed";
+  x_.Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *box});
+  x_.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), *box, QStringLiteral("Return")});
+  const auto window = x_.FindWindow(kCaption, 15s);
+  ASSERT_TRUE(window) << "the main window did not open after the error";
+  const QImage shot = x_.Screenshot(*window);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(NodePixels(shot, qRgb(0xFF, 0xFF, 0x00)), 0);  // nothing to show
+}
+
+}  // namespace
