@@ -173,6 +173,8 @@ protected:
 
   void SetNodeUnderMouse(TLvlGraphNode* node);
   void SetEdgeNearMouse(TLvlGraphEdge* edge);
+  // For a derived control whose own AutoLayout chooses the scale of edge weights.
+  void SetPixelPerWeight(float value) { pixelPerWeight_ = value; }
 
 private:
   void ClearNodeStyleReference() { nodeStyleRef_ = nullptr; }

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+
+#include "control_fixture.h"
+
+namespace gozinto {
+namespace {
+
+QRgb Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+QRgb Rgb(TGraphicsColor color) { return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF) & 0xFFFFFF; }
+
+class TTestControl : public TLvlGraphControl {
+public:
+  using TCustomLvlGraphControl::SetPixelPerWeight;
+};
+
+// Lays the graph out, then freezes it: later paints draw exactly the positions set by hand.
+void LayOutAndFreeze(TLvlGraphControl& control) {
+  control.AutoLayout();
+  control.SetOptions(control.Options() & ~TLvlGraphCtrlOptions(lgoAutoLayout));
+}
+
+TEST(PaintTest, NodesAreFilledAndOutlinedOverExactlyTheirPixels) {
+  auto control = test::ShowControl("B;A");
+  control->NodeStyle()->SetColoring(lgncNone);
+  LayOutAndFreeze(*control);
+  TLvlGraphNode* a = control->Graph()->GetNode("A", false);
+  a->SetColor(TColor16{0x12AB, 0x34CD, 0x56EF, 0});
+  const QImage image = test::Paint(*control);
+  const int x = a->Level()->DrawPosition();
+  const int y = a->DrawPosition();
+  const int w = control->NodeStyle()->Width();
+  const int h = a->DrawSize();
+  const QRgb fill = qRgb(0x12, 0x34, 0x56) & 0xFFFFFF, outline = qRgb(0x09, 0x1A, 0x2B) & 0xFFFFFF;
+  EXPECT_EQ(Pixel(image, x, y), outline);
+  EXPECT_EQ(Pixel(image, x + w - 1, y + h - 1), outline);
+  EXPECT_EQ(Pixel(image, x + 1, y + 1), fill);
+  EXPECT_EQ(Pixel(image, x + w - 2, y + h - 2), fill);
+  EXPECT_EQ(Pixel(image, x + w, y + 1), Rgb(clWhite));
+  EXPECT_EQ(Pixel(image, x + 1, y + h), Rgb(clWhite));
+  EXPECT_EQ(Pixel(image, x - 1, y + 1), Rgb(clWhite));
+}
+
+TEST(PaintTest, EdgesLeaveAndEnterOnTheirSides) {
+  auto control = test::ShowControl("B;A\nA;B\nC;B");  // A -> B forward, B -> A back
+  control->EdgeStyle()->SetShape(lgesStraight);
+  LayOutAndFreeze(*control);
+  test::Paint(*control);
+  TLvlGraph& graph = *control->Graph();
+  const int32_t w = control->NodeStyle()->Width();
+  TLvlGraphEdge* forward = graph.GetEdge("A", "B", false);
+  TLvlGraphEdge* back = graph.GetEdge("B", "A", false);
+  ASSERT_FALSE(forward->BackEdge());
+  ASSERT_TRUE(back->BackEdge());
+  const int32_t xa = graph.GetNode("A", false)->Level()->DrawPosition();
+  const int32_t xb = graph.GetNode("B", false)->Level()->DrawPosition();
+  EXPECT_EQ(forward->DrawnAt().left, xa + w);  // the right side of its source
+  EXPECT_EQ(forward->DrawnAt().right, xb);     // the left side of its target
+  EXPECT_EQ(back->DrawnAt().left, xb);         // a back edge leaves at the left side
+  EXPECT_EQ(back->DrawnAt().right, xa + w);    // and enters at the right side
+  const QImage image = test::Paint(*control);
+  const TRect32 at = back->DrawnAt();
+  EXPECT_EQ(Pixel(image, (at.left + at.right) / 2, (at.top + at.bottom) / 2), Rgb(clRed));
+}
+
+TEST(PaintTest, OutEdgesFormABandOnTheirNode) {
+  auto control = std::make_unique<TTestControl>();
+  control->resize(400, 300);
+  ReadEdges(*control->Graph(), "B;A\nC;A");
+  control->show();
+  LayOutAndFreeze(*control);
+  TLvlGraph& graph = *control->Graph();
+  graph.GetEdge("A", "B", false)->SetWeight(1);
+  graph.GetEdge("A", "C", false)->SetWeight(3);
+  TLvlGraphNode* a = graph.GetNode("A", false);
+  a->SetDrawSize(20);
+  a->SetDrawPosition(90);  // DrawCenter 100
+  control->SetPixelPerWeight(2);
+  test::Paint(*control);
+  EXPECT_EQ(graph.GetEdge("A", "B", false)->DrawnAt().top, 96);
+  EXPECT_EQ(graph.GetEdge("A", "C", false)->DrawnAt().top, 98);
+}
+
+TEST(PaintTest, CurvedEdgesAreBandsOnlyWhenThickerThanOnePixel) {
+  struct Case {
+    float pixelPerWeight;
+    bool secondCurve;
+  };
+  for (const Case& c : {Case{1.5f, true}, Case{0.5f, false}}) {
+    SCOPED_TRACE(c.pixelPerWeight);
+    auto control = std::make_unique<TTestControl>();
+    control->resize(400, 300);
+    ReadEdges(*control->Graph(), "B;A");
+    control->show();
+    LayOutAndFreeze(*control);
+    TLvlGraphEdge* edge = control->Graph()->GetEdge("A", "B", false);
+    edge->SetWeight(1);
+    control->SetPixelPerWeight(c.pixelPerWeight);
+    const QImage image = test::Paint(*control);
+    const TRect32 at = edge->DrawnAt();
+    ASSERT_EQ(at.top, at.bottom);  // a horizontal curve: its rows are easy to look at
+    const int mid = (at.left + at.right) / 2;
+    EXPECT_NE(Pixel(image, mid, at.top), Rgb(clWhite));
+    EXPECT_EQ(Pixel(image, mid, at.top + 2) != Rgb(clWhite), c.secondCurve);
+  }
+}
+
+TEST(PaintTest, CaptionsSitAboveTheirNodes) {
+  auto control = test::ShowControl("Wheel;Axle");
+  LayOutAndFreeze(*control);
+  test::Paint(*control);
+  const int32_t h = QFontMetrics(control->font()).height();
+  const QFontMetrics captionFont(control->font());
+  for (const char* name : {"Wheel", "Axle"}) {
+    SCOPED_TRACE(name);
+    TLvlGraphNode* node = control->Graph()->GetNode(name, false);
+    const int32_t x = node->Level()->DrawPosition();
+    const TRect32 rect = node->CaptionRect();
+    EXPECT_EQ(rect.top, node->DrawPosition() - control->NodeStyle()->GapTop() - h);
+    EXPECT_EQ(rect.bottom, rect.top + h);
+    EXPECT_EQ(rect.left, x + (control->NodeStyle()->Width() - (rect.right - rect.left)) / 2);
+    EXPECT_GT(rect.right - rect.left, 10);
+  }
+}
+
+TEST(PaintTest, HeaderIsCentred) {
+  auto control = test::ShowControl("B;A", 400, 300);
+  control->SetCaption(QStringLiteral("HHHHHHHH"));
+  const QImage image = test::Paint(*control);
+  const int32_t h = QFontMetrics(control->font()).height();
+  int left = image.width(), right = -1;
+  for (int y = RoundHalfEven(h * 0.25f); y < RoundHalfEven(h * 0.25f) + h; ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (Pixel(image, x, y) != Rgb(clWhite)) left = std::min(left, x), right = std::max(right, x);
+  ASSERT_GE(right, left);
+  EXPECT_NEAR((left + right) / 2.0, control->ClientWidth() / 2.0, 2.0);
+}
+
+TEST(PaintTest, DrawStepsRunInOrderAndCanBeSkipped) {
+  auto control = test::ShowControl("B;A");
+  std::vector<TLvlGraphDrawStep> steps;
+  control->OnDrawStep = [&](TCustomLvlGraphControl*, TLvlGraphDrawStep step, bool& skip) {
+    steps.push_back(step);
+    skip = step == lgdsNodes;
+  };
+  const QImage image = test::Paint(*control);
+  EXPECT_EQ(steps, (std::vector<TLvlGraphDrawStep>{lgdsBackground, lgdsHeader, lgdsNormalEdges, lgdsNodeCaptions,
+                                                   lgdsHighlightedEdges, lgdsNodes, lgdsFinish}));
+  for (const TLvlGraphNode* node : control->Graph()->NodeList()) {
+    const QRgb fill = Rgb(ToGraphicsColor(node->Color()));
+    EXPECT_NE(Pixel(image, node->Level()->DrawPosition() + 2, node->DrawPosition() + 2), fill);
+  }
+}
+
+TEST(ScrollingTest, SmallDrawingsDoNotScroll) {
+  auto control = test::ShowControl("B;A");
+  test::Paint(*control);
+  EXPECT_LT(control->ScrollTopMax(), 0);
+  EXPECT_LT(control->ScrollLeftMax(), 0);
+  control->SetScrollTop(100);
+  control->SetScrollLeft(100);
+  EXPECT_EQ(control->ScrollTop(), 0);
+  EXPECT_EQ(control->ScrollLeft(), 0);
+  EXPECT_TRUE(control->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(control->verticalScrollBar()->isEnabled());
+}
+
+std::unique_ptr<TLvlGraphControl> TallControl(int width) {
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "A" + std::to_string(i % 4) + ";P" + std::to_string(i) + "\n";
+  auto control = test::ShowControl(lines, 200, 200);
+  control->NodeStyle()->SetWidth(width);
+  test::Paint(*control);
+  return control;
+}
+
+TEST(ScrollingTest, ScrollBarStepsFollowTheNodeWidth) {
+  struct Case {
+    int width;
+    int line;
+  };
+  for (const Case& c : {Case{10, 5}, Case{1, 0}}) {
+    SCOPED_TRACE(c.width);
+    auto control = TallControl(c.width);
+    ASSERT_GT(control->ScrollTopMax(), 100);
+    control->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(control->ScrollTop(), c.line);
+    EXPECT_EQ(control->verticalScrollBar()->value(), c.line);
+    control->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(control->ScrollTop(), c.line + control->ClientHeight() - c.width);
+    control->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(control->ScrollTop(), control->ScrollTopMax());
+    control->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(control->ScrollTop(), 0);
+  }
+}
+
+TEST(ScrollingTest, WheelScrollsByLinesOrPages) {
+  auto control = TallControl(20);
+  const int lines = QApplication::wheelScrollLines();
+  auto turn = [&](int delta) {
+    QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(control->viewport(), &event);
+  };
+  QApplication::setWheelScrollLines(3);
+  turn(-120);
+  EXPECT_EQ(control->ScrollTop(), 30);
+  QApplication::setWheelScrollLines(-1);  // a page per notch
+  turn(-120);
+  EXPECT_EQ(control->ScrollTop(), 30 + control->ClientHeight() - 20);
+  QApplication::setWheelScrollLines(lines);
+  // Over a scroll bar the wheel takes the control's steps too; a horizontal wheel does nothing.
+  const int32_t before = control->ScrollTop();
+  QWheelEvent sideways(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+  QApplication::sendEvent(control->viewport(), &sideways);
+  EXPECT_EQ(control->ScrollTop(), before);
+  EXPECT_EQ(control->ScrollLeft(), 0);
+}
+
+TEST(ScrollingTest, OffsetsAreClampedToTheirRanges) {
+  auto control = TallControl(10);
+  control->SetScrollTop(1 << 30);
+  EXPECT_EQ(control->ScrollTop(), control->ScrollTopMax());
+  control->SetScrollTop(-5);
+  EXPECT_EQ(control->ScrollTop(), 0);
+  // Growing the control clamps the offset, without a repaint request of its own.
+  control->SetScrollTop(control->ScrollTopMax());
+  const int64_t requests = control->RepaintRequests();
+  control->resize(control->width(), control->height() + 50);
+  QApplication::processEvents();
+  EXPECT_EQ(control->ScrollTop(), control->ScrollTopMax());
+  EXPECT_EQ(control->RepaintRequests(), requests);
+}
+
+}  // namespace
+}  // namespace gozinto
