@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "control_fixture.h"
+
+namespace gozinto {
+namespace {
+
+TEST(MouseTest, DistanceTable) {
+  using C = TCustomLvlGraphControl;
+  EXPECT_EQ(C::GetDistancePointPoint(0, 0, 3, 4), 6);
+  EXPECT_EQ(C::GetDistancePointPoint(0, 0, 0, 2), 2);
+  EXPECT_EQ(C::GetDistancePointPoint(0, 0, 0, 3), 4);
+  EXPECT_EQ(C::GetDistancePointLine(5, 3, 0, 0, 10, 0), 3);
+  EXPECT_EQ(C::GetDistancePointLine(0, 10, 0, 0, 10, 10), 7);
+  EXPECT_EQ(C::GetDistancePointLine(20, 0, 0, 0, 10, 0), 10);
+  EXPECT_EQ(C::GetDistancePointLine(0, 1, 0, 0, 10, 0), 1);  // close to an end: that distance
+}
+
+// A and B side by side on levels 0 and 1: their edge runs straight across.
+std::unique_ptr<TLvlGraphControl> StraightEdge() {
+  auto control = test::ShowControl("B;A");
+  test::Paint(*control);
+  return control;
+}
+
+TEST(MouseTest, AnEdgeIsNearUpToMouseDistMax) {
+  auto control = StraightEdge();
+  TLvlGraphEdge* edge = control->Graph()->Nodes(0)->OutEdges(0);
+  const TRect32 at = edge->DrawnAt();
+  ASSERT_EQ(at.top, at.bottom);
+  const int mid = (at.left + at.right) / 2;
+  test::SendMouse(*control, QEvent::MouseMove, QPoint(mid, at.top + 5));
+  EXPECT_EQ(control->EdgeNearMouse(), edge);
+  EXPECT_TRUE(edge->Highlighted());
+  test::SendMouse(*control, QEvent::MouseMove, QPoint(mid, at.top + 6));
+  EXPECT_EQ(control->EdgeNearMouse(), nullptr);
+  EXPECT_FALSE(edge->Highlighted());
+}
+
+TEST(MouseTest, ANodeHighlightsItsLongEdgeWholeAndNothingBeyond) {
+  // A -> T spans three levels and runs alone through two hidden nodes; T -> Z lies beyond.
+  auto control = test::ShowControl("X;A\nY;X\nT;Y\nT;A\nZ;T");
+  control->SetOptions(control->Options() & ~TLvlGraphCtrlOptions(lgoHighLevels));
+  test::Paint(*control);
+  TLvlGraph& graph = *control->Graph();
+  ASSERT_EQ(graph.NodeCount(), 7);  // two hidden nodes
+  TLvlGraphNode* a = graph.GetNode("A", false);
+  test::SendMouse(*control, QEvent::MouseMove, QPoint(a->Level()->DrawPosition() + 1, a->DrawPosition() + 1));
+  ASSERT_EQ(control->NodeUnderMouse(), a);
+  std::string highlighted;
+  for (const TLvlGraphNode* node : graph.NodeList())
+    for (const TLvlGraphEdge* edge : node->OutEdgeList())
+      if (edge->Highlighted()) highlighted += test::NodeName(edge->Source()) + "->" + test::NodeName(edge->Target()) + " ";
+  EXPECT_EQ(highlighted, "A->X A->#5 #5->#6 #6->T ");
+}
+
+TEST(MouseTest, TheNodeHighlightWinsOverTheEdgeNearby) {
+  auto control = StraightEdge();
+  TLvlGraph& graph = *control->Graph();
+  graph.GetEdge("C", "B", true);
+  test::Paint(*control);
+  TLvlGraphNode* b = graph.GetNode("B", false);
+  // On B's left border, near both of its in-edges.
+  test::SendMouse(*control, QEvent::MouseMove, QPoint(b->Level()->DrawPosition(), b->DrawCenter()));
+  ASSERT_EQ(control->NodeUnderMouse(), b);
+  ASSERT_NE(control->EdgeNearMouse(), nullptr);
+  for (const TLvlGraphNode* node : graph.NodeList())
+    for (const TLvlGraphEdge* edge : node->OutEdgeList()) EXPECT_TRUE(edge->Highlighted()) << edge->AsString();
+}
+
+TEST(MouseTest, ClicksSelect) {
+  auto control = test::ShowControl("D;A\nD;B\nD;C");
+  test::Paint(*control);
+  TLvlGraph& graph = *control->Graph();
+  auto at = [&](const char* name) {
+    const TLvlGraphNode* node = graph.GetNode(name, false);
+    return QPoint(node->Level()->DrawPosition() + 2, node->DrawPosition() + 2);
+  };
+  for (const char* name : {"A", "B", "C"}) test::SendMouse(*control, QEvent::MouseButtonPress, at(name), Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_TRUE(graph.GetNode("A", false)->Selected() && graph.GetNode("B", false)->Selected());
+
+  int selectionEvents = 0;
+  control->OnSelectionChanged = [&](TCustomLvlGraphControl*) { ++selectionEvents; };
+  const int64_t requests = control->RepaintRequests();
+  test::SendMouse(*control, QEvent::MouseButtonPress, at("D"), Qt::LeftButton);
+  EXPECT_EQ(selectionEvents, 4);  // three deselected, one selected
+  EXPECT_EQ(control->RepaintRequests(), requests + 1);
+  EXPECT_EQ(graph.FirstSelected(), graph.GetNode("D", false));
+  EXPECT_EQ(graph.LastSelected(), graph.GetNode("D", false));
+
+  test::SendMouse(*control, QEvent::MouseButtonPress, at("A"), Qt::LeftButton, Qt::ControlModifier);
+  test::SendMouse(*control, QEvent::MouseButtonPress, at("D"), Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_FALSE(graph.GetNode("D", false)->Selected());
+  EXPECT_TRUE(graph.GetNode("A", false)->Selected());
+
+  selectionEvents = 0;
+  test::SendMouse(*control, QEvent::MouseButtonPress, at("B"), Qt::RightButton);
+  test::SendMouse(*control, QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton);
+  EXPECT_EQ(selectionEvents, 0);
+  EXPECT_TRUE(graph.GetNode("A", false)->Selected());
+}
+
+TEST(MouseTest, EqualDistancesGoToTheEdgeMetFirstFromTheEnd) {
+  auto control = test::ShowControl("B;A\nC;A\nC;B\nD;C");
+  test::Paint(*control);
+  TLvlGraph& graph = *control->Graph();
+  TLvlGraphEdge* ab = graph.GetEdge("A", "B", false);
+  TLvlGraphEdge* ac = graph.GetEdge("A", "C", false);
+  TLvlGraphEdge* bc = graph.GetEdge("B", "C", false);
+  TLvlGraphEdge* cd = graph.GetEdge("C", "D", false);
+  for (TLvlGraphEdge* edge : {ab, ac, bc, cd}) edge->SetDrawnAt(TRect32{0, 10, 100, 10});
+  int32_t distance = 0;
+  EXPECT_EQ(control->GetEdgeAt(50, 10, distance), cd);  // the source on the highest level
+  EXPECT_EQ(distance, 0);
+  cd->SetDrawnAt(TRect32{0, 50, 100, 50});
+  EXPECT_EQ(control->GetEdgeAt(50, 10, distance), bc);  // B comes after A on its level... or a later level
+  bc->SetDrawnAt(TRect32{0, 50, 100, 50});
+  EXPECT_EQ(control->GetEdgeAt(50, 10, distance), ac);  // the later out-edge of one source
+  control->Graph()->Clear();
+  EXPECT_EQ(control->GetEdgeAt(50, 10, distance), nullptr);
+  EXPECT_EQ(distance, 2147483647);
+}
+
+TEST(MouseTest, HintOfANodeWithTwoSourcesAndNoTargets) {
+  auto control = test::ShowControl("A;B\nA;C");
+  test::Paint(*control);
+  TLvlGraphNode* a = control->Graph()->GetNode("A", false);
+  test::SendMouse(*control, QEvent::MouseMove, QPoint(a->Level()->DrawPosition() + 1, a->DrawPosition() + 1));
+  std::string seen;
+  control->OnShowHint = [&](TCustomLvlGraphControl*, std::string& text) { seen = text; };
+  EXPECT_EQ(control->HintText(), "B, C\r->\rA\r->\r");
+  EXPECT_EQ(seen, "B, C\r->\rA\r->\r");
+  control->OnShowHint = [](TCustomLvlGraphControl*, std::string& text) { text = "<b>x"; };
+  EXPECT_EQ(control->HintText(), "<b>x");
+}
+
+}  // namespace
+}  // namespace gozinto
