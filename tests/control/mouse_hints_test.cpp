@@ -101,22 +101,31 @@ TEST(MouseTest, ClicksSelect) {
 }
 
 TEST(MouseTest, EqualDistancesGoToTheEdgeMetFirstFromTheEnd) {
-  auto control = test::ShowControl("B;A\nC;A\nC;B\nD;C");
+  auto control = test::ShowControl("B;A\nC;A\nD;B\nD;C");  // A | B C | D
   test::Paint(*control);
   TLvlGraph& graph = *control->Graph();
   TLvlGraphEdge* ab = graph.GetEdge("A", "B", false);
   TLvlGraphEdge* ac = graph.GetEdge("A", "C", false);
-  TLvlGraphEdge* bc = graph.GetEdge("B", "C", false);
+  TLvlGraphEdge* bd = graph.GetEdge("B", "D", false);
   TLvlGraphEdge* cd = graph.GetEdge("C", "D", false);
-  for (TLvlGraphEdge* edge : {ab, ac, bc, cd}) edge->SetDrawnAt(TRect32{0, 10, 100, 10});
+  ASSERT_EQ(test::DescribeLevels(graph), "0: A | 1: B C | 2: D");
+  for (TLvlGraphEdge* edge : {ab, ac, bd, cd}) edge->SetDrawnAt(TRect32{0, 10, 100, 10});
+  struct Case {
+    const char* why;
+    TLvlGraphEdge* expected;
+  };
+  const Case cases[] = {{"the later source on a level", cd},
+                        {"a source on a higher level", bd},
+                        {"the later out-edge of one source", ac}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    int32_t distance = -1;
+    EXPECT_EQ(control->GetEdgeAt(50, 10, distance), c.expected);
+    EXPECT_EQ(distance, 0);
+    c.expected->SetDrawnAt(TRect32{0, 50, 100, 50});  // out of the race for the next case
+  }
+  graph.Clear();
   int32_t distance = 0;
-  EXPECT_EQ(control->GetEdgeAt(50, 10, distance), cd);  // the source on the highest level
-  EXPECT_EQ(distance, 0);
-  cd->SetDrawnAt(TRect32{0, 50, 100, 50});
-  EXPECT_EQ(control->GetEdgeAt(50, 10, distance), bc);  // B comes after A on its level... or a later level
-  bc->SetDrawnAt(TRect32{0, 50, 100, 50});
-  EXPECT_EQ(control->GetEdgeAt(50, 10, distance), ac);  // the later out-edge of one source
-  control->Graph()->Clear();
   EXPECT_EQ(control->GetEdgeAt(50, 10, distance), nullptr);
   EXPECT_EQ(distance, 2147483647);
 }
