@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "control/control_types.h"
 #include "graph/color.h"
@@ -187,6 +188,9 @@ private:
   void DrawNodes(QPainter& painter);
   // Client coordinates of a viewport position (the border frame lies outside the viewport).
   QPoint ClientPos(const QPointF& viewportPos) const;
+  // A caption's width in the given font, measured once per caption and font.
+  int32_t CaptionWidth(const QFont& font, const std::string& caption);
+  int32_t ColumnWidth(const TLvlGraphLevel& level, const QFont& font, int32_t nodeWidth);
   void OnScrollBarAction(Qt::Orientation orientation, int action);
 
   std::unique_ptr<TLvlGraphEdgeStyle> edgeStyle_;
@@ -217,6 +221,10 @@ private:
   int32_t loading_ = 0;
   int64_t repaintRequests_ = 0;
   std::optional<int32_t> screenHeight_;
+  QString captionWidthFont_;
+  std::unordered_map<std::string, int32_t> captionWidths_;
+  // The part of the client area being repainted; nothing outside it is drawn.
+  QRect paintClip_;
 };
 
 // The published face of the control: its properties, stored settings read and write them.

@@ -3,6 +3,7 @@
 // testing and the scroll range.
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -21,6 +22,11 @@
 namespace gozinto {
 
 namespace {
+
+// Whether a drawing that lies within the given bounds can show in the clip.
+bool Touches(const QRect& clip, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  return left <= clip.right() && right >= clip.left() && top <= clip.bottom() && bottom >= clip.top();
+}
 
 void DrawCurve(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   QPainterPath path(QPointF(x1, y1));
@@ -47,11 +53,23 @@ bool TCustomLvlGraphControl::RunLayoutForPaint() {
   return true;
 }
 
-void TCustomLvlGraphControl::paintEvent(QPaintEvent*) {
+int32_t TCustomLvlGraphControl::CaptionWidth(const QFont& font, const std::string& caption) {
+  const QString fontKey = font.key();
+  if (fontKey != captionWidthFont_) {
+    captionWidths_.clear();
+    captionWidthFont_ = fontKey;
+  }
+  auto [it, added] = captionWidths_.try_emplace(caption, 0);
+  if (added) it->second = QFontMetrics(font).horizontalAdvance(QString::fromUtf8(caption));
+  return it->second;
+}
+
+void TCustomLvlGraphControl::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setFont(font());
   // Client coordinates start at the outer corner of the border frame.
   painter.translate(-borderWidth_, -borderWidth_);
+  paintClip_ = event->rect().translated(borderWidth_, borderWidth_);
   if ((options_ & lgoAutoLayout) && layoutNeeded_ && !RunLayoutForPaint()) return;
   try {
     PaintSteps(painter);
@@ -139,6 +157,12 @@ void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
     for (const TLvlGraphNode* node : level->NodeList())
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
         if (edge->Highlighted() != highlighted) continue;
+        // The curve stays within its end points widened by the control distance and the band.
+        const TRect32 at = edge->DrawnAt();
+        const int64_t thickness = std::abs(RoundHalfEven(edge->Weight() * pixelPerWeight_)) + 1;
+        if (!Touches(paintClip_, std::min(at.left, at.right) - 10, std::min(at.top, at.bottom) - 1,
+                     std::max(at.left, at.right) + 10, std::max(at.top, at.bottom) + thickness))
+          continue;
         const TGraphicsColor color = IsForward(edge) ? (highlighted ? style.HighlightColor() : style.Color())
                                                      : (highlighted ? style.BackHighlightColor() : style.BackColor());
         QPen pen = painter.pen();
@@ -164,7 +188,6 @@ void TCustomLvlGraphControl::DrawEdge(QPainter& painter, TLvlGraphEdge* edge) {
 void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight) {
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   painter.setFont(FontWithHeight(painter.font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f)));
-  const QFontMetrics metrics(painter.font());
   QStyleOptionViewItem selectedLook;
   selectedLook.initFrom(viewport());
   selectedLook.state |= QStyle::State_Selected | QStyle::State_Active;
@@ -173,8 +196,7 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
   for (const TLvlGraphLevel* level : graph_->LevelList())
     for (TLvlGraphNode* node : level->NodeList()) {
       if (node->Caption().empty() || !node->Visible()) continue;
-      const QString caption = QString::fromUtf8(node->Caption());
-      const int32_t textWidth = metrics.horizontalAdvance(caption);
+      const int32_t textWidth = CaptionWidth(painter.font(), node->Caption());
       int64_t y = 0;
       int64_t x = 0;
       switch (style.CaptionPosition()) {
@@ -204,6 +226,8 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
       const auto left = static_cast<int32_t>(x - scrollLeft_);
       const auto top = static_cast<int32_t>(y - scrollTop_);
       node->SetCaptionRect(TRect32{left, top, left + textWidth, top + textHeight});
+      if (!Touches(paintClip_, left, top, int64_t{left} + textWidth, int64_t{top} + textHeight)) continue;
+      const QString caption = QString::fromUtf8(node->Caption());
       const QRect rect(left, top, textWidth, textHeight);
       QPalette::ColorRole role = QPalette::Text;
       if (node->Selected()) {
@@ -221,9 +245,18 @@ void TCustomLvlGraphControl::DrawNodes(QPainter& painter) {
   // Shapes cover exactly the node's pixels: no antialiasing.
   painter.setRenderHint(QPainter::Antialiasing, false);
   const int32_t width = style.Width();
-  for (const TLvlGraphLevel* level : graph_->LevelList())
+  for (const TLvlGraphLevel* level : graph_->LevelList()) {
+    const int64_t x = int64_t{level->DrawPosition()} - scrollLeft_;
+    const int64_t imageWidth = images_ ? images_->Width() : 0;
+    if (!Touches(paintClip_, std::min<int64_t>(x, x + (width - imageWidth) / 2), INT32_MIN,
+                 std::max<int64_t>(x + width, x + (width + imageWidth) / 2), INT32_MAX))
+      continue;
     for (const TLvlGraphNode* node : level->NodeList()) {
       if (!node->Visible()) continue;
+      const int64_t top = std::min<int64_t>(node->DrawPosition(), node->DrawCenter() - (images_ ? images_->Height() : 0) / 2);
+      const int64_t bottom =
+          std::max<int64_t>(node->DrawPositionEnd(), node->DrawCenter() + (images_ ? images_->Height() : 0));
+      if (!Touches(paintClip_, INT32_MIN, top - scrollTop_, INT32_MAX, bottom - scrollTop_)) continue;
       const TGraphicsColor fill = ToGraphicsColor(node->Color());
       painter.setBrush(ToQColor(fill));
       painter.setPen(QPen(ToQColor(DarkenColor(fill)), 0));
@@ -248,6 +281,7 @@ void TCustomLvlGraphControl::DrawNodes(QPainter& painter) {
         images_->DrawOverlay(painter, imageX, imageY, index, static_cast<uint8_t>(node->OverlayIndex()),
                              node->ImageEffect());
     }
+  }
   painter.restore();
 }
 

@@ -10,31 +10,25 @@
 
 namespace gozinto {
 
-namespace {
-
 // The narrowest a column may be grows with its node count, up to 20 nodes.
-int32_t ColumnWidth(const TLvlGraphLevel& level, const QFontMetrics& metrics, int32_t nodeWidth) {
+int32_t TCustomLvlGraphControl::ColumnWidth(const TLvlGraphLevel& level, const QFont& font, int32_t nodeWidth) {
   const QString sample = QStringLiteral("NodeX") + QString(std::min(level.Count(), 20), QLatin1Char('j'));
-  int32_t width = std::max(nodeWidth, metrics.horizontalAdvance(sample));
+  int32_t width = std::max(nodeWidth, QFontMetrics(font).horizontalAdvance(sample));
   for (const TLvlGraphNode* node : level.NodeList())
-    if (node->Visible())
-      width = std::max(width, metrics.horizontalAdvance(QString::fromUtf8(node->Caption())));
+    if (node->Visible()) width = std::max(width, CaptionWidth(font, node->Caption()));
   return width;
 }
-
-}  // namespace
 
 void TCustomLvlGraphControl::PlaceLevels(int32_t textHeight) {
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   // Measured with a font of its own: the paint's font stays as it is.
   const QFont captionFont =
       FontWithHeight(font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f));
-  const QFontMetrics metrics(captionFont);
 
   int32_t previousX = 0;
   int32_t previousWidth = 0;
   for (TLvlGraphLevel* level : graph_->LevelList()) {
-    const int32_t width = ColumnWidth(*level, metrics, style.Width());
+    const int32_t width = ColumnWidth(*level, captionFont, style.Width());
     int32_t x = 0;
     const bool first = level->Index() == 0;
     switch (style.CaptionPosition()) {

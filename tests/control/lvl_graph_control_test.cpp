@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"
+#include "test_support.h"
 
 namespace gozinto {
 namespace {

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "control_fixture.h"
+#include "graph/rounding.h"
 
 namespace gozinto {
 namespace {
