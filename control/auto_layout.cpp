@@ -30,7 +30,7 @@ void TCustomLvlGraphControl::AutoLayout() {
   DoStartAutoLayout();
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   const int32_t textHeight = TextHeight();
-  const int32_t headerHeight = caption_.isEmpty() ? 0 : RoundHalfEven(static_cast<float>(textHeight) * 1.5f);
+  const int32_t headerHeight = HeaderHeight();
 
   graph_->AssignLevels(options_.testFlag(lgoHighLevels));
   graph_->SplitLongEdges(edgeStyleRef_->SplitMode());
@@ -49,6 +49,10 @@ void TCustomLvlGraphControl::AutoLayout() {
   DoEndAutoLayout();
   // Last: the steps' own reports have set it again.
   layoutNeeded_ = false;
+}
+
+int32_t TCustomLvlGraphControl::HeaderHeight() const {
+  return caption_.isEmpty() ? 0 : RoundHalfEven(static_cast<float>(TextHeight()) * 1.5f);
 }
 
 void TCustomLvlGraphControl::DoStartAutoLayout() {

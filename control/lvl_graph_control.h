@@ -102,6 +102,13 @@ public:
   // The pixel height of one line of caption text: QFontMetrics::height() of the font when
   // the native window exists, otherwise the font's pixel size, at least 10.
   int32_t TextHeight() const;
+  // Room above the levels for the control's caption: 1.5 text heights, 0 without a caption.
+  int32_t HeaderHeight() const;
+
+  // Draws the laid-out drawing unscrolled onto a device of the given size (an image, an SVG
+  // file): the paint's steps without the layout run. Stores edge points and caption
+  // rectangles as a paint does.
+  void RenderDrawing(QPainter& painter, QSize size);
 
   // Scrolling.
   int32_t ScrollLeft() const { return scrollLeft_; }
@@ -181,7 +188,7 @@ private:
   void ClearNodeStyleReference() { nodeStyleRef_ = nullptr; }
   void ClearEdgeStyleReference() { edgeStyleRef_ = nullptr; }
   bool RunLayoutForPaint();
-  void PaintSteps(QPainter& painter);
+  void PaintSteps(QPainter& painter, const QRect& background);
   void ComputeEdgeCoords();
   void DrawEdges(QPainter& painter, bool highlighted);
   void DrawCaptions(QPainter& painter, int32_t textHeight);

@@ -72,15 +72,30 @@ void TCustomLvlGraphControl::paintEvent(QPaintEvent* event) {
   paintClip_ = event->rect().translated(borderWidth_, borderWidth_);
   if ((options_ & lgoAutoLayout) && layoutNeeded_ && !RunLayoutForPaint()) return;
   try {
-    PaintSteps(painter);
+    PaintSteps(painter, QRect(0, 0, ClientWidth(), ClientHeight()));
   } catch (const std::exception&) {
     // A handler's exception must not cross Qt's event dispatch.
   }
 }
 
-void TCustomLvlGraphControl::PaintSteps(QPainter& painter) {
-  if (DoDrawStep(lgdsBackground))
-    painter.fillRect(QRect(0, 0, ClientWidth(), ClientHeight()), ToQColor(color_));
+void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) {
+  const int32_t scrollLeft = std::exchange(scrollLeft_, 0);
+  const int32_t scrollTop = std::exchange(scrollTop_, 0);
+  paintClip_ = QRect(QPoint(0, 0), size);
+  painter.setFont(font());
+  try {
+    PaintSteps(painter, paintClip_);
+  } catch (...) {
+    scrollLeft_ = scrollLeft;
+    scrollTop_ = scrollTop;
+    throw;
+  }
+  scrollLeft_ = scrollLeft;
+  scrollTop_ = scrollTop;
+}
+
+void TCustomLvlGraphControl::PaintSteps(QPainter& painter, const QRect& background) {
+  if (DoDrawStep(lgdsBackground)) painter.fillRect(background, ToQColor(color_));
   const int32_t textHeight = QFontMetrics(painter.font()).height();
   if (DoDrawStep(lgdsHeader) && !caption_.isEmpty()) {
     const QFontMetrics metrics(painter.font());

@@ -1,0 +1,116 @@
+#include "tools/export_options.h"
+
+#include <QMetaEnum>
+#include <charconv>
+
+namespace gozinto {
+
+const char* const kExportUsage =
+    "usage: gozinto-export INPUT -o OUTPUT [options]\n"
+    "\n"
+    "Lays out the bill of materials INPUT as the viewer does and writes OUTPUT by its\n"
+    "extension: .png, .svg, .json, or - for JSON on standard output.\n"
+    "\n"
+    "  --split-mode lgesNone|lgesSeparate|lgesMergeSource|lgesMergeTarget|lgesMergeHighest\n"
+    "  --high-levels | --no-high-levels\n"
+    "  --caption-position lgncLeft|lgncTop|lgncRight|lgncBottom\n"
+    "  --node-shape lgnsNone|lgnsRectangle|lgnsEllipse\n"
+    "  --edge-shape lgesStraight|lgesCurved\n"
+    "  --coloring roles|rgb|none     role colours (default), one colour per node, or none\n"
+    "  --node-width N\n"
+    "  --size WxH                    client size the layout fits (default 1001x606)\n"
+    "  --screen-height N             screen height the layout reads (default 1080)\n"
+    "  --scale F                     image pixels per drawing pixel (default 1)\n"
+    "  --weights                     a third field is the edge's weight\n"
+    "  --stats                       step times, counts and crossings on standard error\n";
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& why) { throw EUsageError(why); }
+
+int32_t ParseInt(const std::string& option, const std::string& text, int32_t min, int32_t max) {
+  int32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+    Fail(option + ": not a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ": " + text);
+  return value;
+}
+
+template <class TEnum>
+TEnum ParseEnum(const std::string& option, const std::string& text) {
+  const QMetaEnum enumerator = QMetaEnum::fromType<TEnum>();
+  bool ok = false;
+  const int value = enumerator.keyToValue(text.c_str(), &ok);
+  if (!ok) Fail(option + ": unknown value " + text);
+  return static_cast<TEnum>(value);
+}
+
+TLvlGraphEdgeSplitMode ParseSplitMode(const std::string& text) {
+  const char* names[] = {"lgesNone", "lgesSeparate", "lgesMergeSource", "lgesMergeTarget", "lgesMergeHighest"};
+  for (int i = 0; i < 5; ++i)
+    if (text == names[i]) return static_cast<TLvlGraphEdgeSplitMode>(i);
+  Fail("--split-mode: unknown value " + text);
+}
+
+}  // namespace
+
+TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
+  TExportOptions options;
+  bool haveOutput = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) Fail(arg + ": value missing");
+      return args[++i];
+    };
+    if (arg == "-o" || arg == "--output") {
+      options.output = value();
+      haveOutput = true;
+    } else if (arg == "--split-mode") {
+      options.splitMode = ParseSplitMode(value());
+    } else if (arg == "--high-levels" || arg == "--no-high-levels") {
+      options.highLevels = arg == "--high-levels";
+    } else if (arg == "--caption-position") {
+      options.captionPosition = ParseEnum<TLvlGraphNodeCaptionPosition>(arg, value());
+    } else if (arg == "--node-shape") {
+      options.nodeShape = ParseEnum<TLvlGraphNodeShape>(arg, value());
+    } else if (arg == "--edge-shape") {
+      options.edgeShape = ParseEnum<TLvlGraphEdgeShape>(arg, value());
+    } else if (arg == "--coloring") {
+      const std::string& text = value();
+      if (text == "roles") options.coloring = TExportColoring::roles;
+      else if (text == "rgb") options.coloring = TExportColoring::rgb;
+      else if (text == "none") options.coloring = TExportColoring::none;
+      else Fail("--coloring: unknown value " + text);
+    } else if (arg == "--node-width") {
+      options.nodeWidth = ParseInt(arg, value(), 1, 10000);
+    } else if (arg == "--size") {
+      const std::string& text = value();
+      const size_t x = text.find('x');
+      if (x == std::string::npos) Fail("--size: expected WxH: " + text);
+      options.size = QSize(ParseInt(arg, text.substr(0, x), 1, 100000), ParseInt(arg, text.substr(x + 1), 1, 100000));
+    } else if (arg == "--screen-height") {
+      options.screenHeight = ParseInt(arg, value(), 1, 100000);
+    } else if (arg == "--scale") {
+      const std::string& text = value();
+      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.scale);
+      if (error != std::errc() || end != text.data() + text.size() || !(options.scale > 0 && options.scale <= 16))
+        Fail("--scale: not a number above 0 and at most 16: " + text);
+    } else if (arg == "--weights") {
+      options.weights = true;
+    } else if (arg == "--stats") {
+      options.stats = true;
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      Fail("unknown option " + arg);
+    } else if (options.input.empty()) {
+      options.input = arg;
+    } else {
+      Fail("more than one input: " + arg);
+    }
+  }
+  if (options.input.empty()) Fail("no INPUT given");
+  if (!haveOutput || options.output.empty()) Fail("no OUTPUT given (-o)");
+  return options;
+}
+
+}  // namespace gozinto

@@ -1,0 +1,44 @@
+#pragma once
+// The command line of gozinto-export.
+
+#include <QSize>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "control/control_types.h"
+
+namespace gozinto {
+
+// A command line that cannot be used: exit code 2 with the usage text.
+class EUsageError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class TExportColoring { roles, rgb, none };
+
+struct TExportOptions {
+  std::string input;
+  std::string output;  // "-" is JSON on standard output
+  std::optional<TLvlGraphEdgeSplitMode> splitMode;
+  std::optional<bool> highLevels;
+  std::optional<TLvlGraphNodeCaptionPosition> captionPosition;
+  std::optional<TLvlGraphNodeShape> nodeShape;
+  std::optional<TLvlGraphEdgeShape> edgeShape;
+  TExportColoring coloring = TExportColoring::roles;
+  std::optional<int32_t> nodeWidth;
+  QSize size{1001, 606};
+  int32_t screenHeight = 1080;
+  double scale = 1;
+  bool weights = false;
+  bool stats = false;
+};
+
+// Raises EUsageError with a one-line reason.
+TExportOptions ParseExportOptions(const std::vector<std::string>& args);
+
+extern const char* const kExportUsage;
+
+}  // namespace gozinto

@@ -1,0 +1,97 @@
+#include "tools/layout_dump.h"
+
+#include <QString>
+#include <charconv>
+#include <unordered_map>
+
+#include "control/lvl_graph_control.h"
+#include "graph/lvl_graph.h"
+#include "layout/crossing_count.h"
+
+namespace gozinto {
+
+namespace {
+
+// A single-precision value printed as the double that holds it, shortest form.
+std::string Number(double value) {
+  char text[40];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string Quoted(const std::string& caption) {
+  const QByteArray utf8 = QString::fromUtf8(caption).toUtf8();  // broken sequences become U+FFFD
+  std::string out = "\"";
+  for (const unsigned char c : utf8) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out += escaped;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+const char* Bool(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+std::string LayoutDumpJson(const TCustomLvlGraphControl& control) {
+  const TLvlGraph& graph = *control.Graph();
+  std::unordered_map<const TLvlGraphNode*, int32_t> indexOf;
+  for (int32_t i = 0; i < graph.NodeCount(); ++i) indexOf[graph.Nodes(i)] = i;
+
+  std::string json = "{";
+  json += "\"text_height\":" + std::to_string(control.TextHeight());
+  json += ",\"header_height\":" + std::to_string(control.HeaderHeight());
+  json += ",\"client_height\":" + std::to_string(control.ClientHeight());
+  json += ",\"screen_height\":" + std::to_string(control.ScreenHeight());
+  json += ",\"pixel_per_weight\":" + Number(control.PixelPerWeight());
+  json += ",\"crossings\":" + std::to_string(CountLevelCrossings(graph));
+
+  json += ",\"nodes\":[";
+  for (int32_t i = 0; i < graph.NodeCount(); ++i) {
+    const TLvlGraphNode* node = graph.Nodes(i);
+    const TColor16 c = node->Color();
+    if (i > 0) json += ',';
+    json += "{\"index\":" + std::to_string(i) + ",\"caption\":" + Quoted(node->Caption()) +
+            ",\"visible\":" + Bool(node->Visible()) + ",\"level\":" + std::to_string(node->Level()->Index()) +
+            ",\"index_in_level\":" + std::to_string(node->Level()->IndexOf(node)) +
+            ",\"x\":" + std::to_string(node->Level()->DrawPosition()) +
+            ",\"draw_position\":" + std::to_string(node->DrawPosition()) +
+            ",\"draw_size\":" + std::to_string(node->DrawSize()) + ",\"color\":[" + std::to_string(c.red) + "," +
+            std::to_string(c.green) + "," + std::to_string(c.blue) + "," + std::to_string(c.alpha) + "]" +
+            ",\"in_weight\":" + Number(node->InWeight()) + ",\"out_weight\":" + Number(node->OutWeight()) + "}";
+  }
+  json += "],\"levels\":[";
+  for (int32_t l = 0; l < graph.LevelCount(); ++l) {
+    if (l > 0) json += ',';
+    json += '[';
+    const TLvlGraphLevel* level = graph.Levels(l);
+    for (int32_t n = 0; n < level->Count(); ++n) json += (n > 0 ? "," : "") + std::to_string(indexOf[level->Nodes(n)]);
+    json += ']';
+  }
+  json += "],\"edges\":[";
+  bool first = true;
+  for (const TLvlGraphNode* node : graph.NodeList())
+    for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
+      if (!first) json += ',';
+      first = false;
+      json += "{\"source\":" + std::to_string(indexOf[edge->Source()]) +
+              ",\"target\":" + std::to_string(indexOf[edge->Target()]) + ",\"back_edge\":" + Bool(edge->BackEdge()) +
+              ",\"weight\":" + Number(edge->Weight()) + "}";
+    }
+  json += "]}\n";
+  return json;
+}
+
+}  // namespace gozinto
