@@ -1,0 +1,191 @@
+// gozinto-export as a user runs it: the built binary on real files.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+
+namespace {
+
+struct TRun {
+  int exitCode;
+  QByteArray out;
+  QString err;
+};
+
+class ExportTest : public ::testing::Test {
+protected:
+  TRun Export(const QStringList& args) {
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    process.start(QStringLiteral(GOZINTO_EXPORT), args);
+    process.waitForFinished(240000);
+    return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+  }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    QFile file(dir_.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return file.fileName();
+  }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+  QTemporaryDir dir_;
+};
+
+// Levels (with high levels) 0: Wheel | 1: Axle | 2: Car, and Wheel -> Car through one hidden node.
+const QByteArray kCar = "Car;Wheel\nCar;Axle\nAxle;Wheel\nAxle;Axle\n";
+
+TEST_F(ExportTest, JsonDumpByValue) {
+  const QString input = Write(QStringLiteral("car.csv"), kCar);
+  const TRun run = Export({input, QStringLiteral("-o"), QStringLiteral("-")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject dump = QJsonDocument::fromJson(run.out).object();
+  EXPECT_EQ(dump[QStringLiteral("text_height")].toInt(), 14);
+  EXPECT_EQ(dump[QStringLiteral("client_height")].toInt(), 606);
+  EXPECT_EQ(dump[QStringLiteral("screen_height")].toInt(), 1080);
+  EXPECT_EQ(dump[QStringLiteral("header_height")].toInt(), 0);
+  EXPECT_EQ(dump[QStringLiteral("pixel_per_weight")].toDouble(), 14.0);  // 14 x CaptionScale 1
+  EXPECT_EQ(QJsonDocument(dump[QStringLiteral("levels")].toArray()).toJson(QJsonDocument::Compact), "[[0],[2,3],[1]]");
+  const QJsonArray nodes = dump[QStringLiteral("nodes")].toArray();
+  ASSERT_EQ(nodes.size(), 4);
+  EXPECT_EQ(nodes[3].toObject()[QStringLiteral("visible")].toBool(), false);
+  EXPECT_EQ(nodes[3].toObject()[QStringLiteral("caption")].toString(), QString());
+  EXPECT_EQ(nodes[0].toObject()[QStringLiteral("draw_size")].toInt(), 14);
+  EXPECT_EQ(nodes[0].toObject()[QStringLiteral("draw_position")].toInt(), 2 + 14);
+  EXPECT_EQ(QJsonDocument(nodes[0].toObject()[QStringLiteral("color")].toArray()).toJson(QJsonDocument::Compact),
+            "[65535,65535,0,65535]");
+  QStringList edges;
+  for (const QJsonValue& e : dump[QStringLiteral("edges")].toArray()) {
+    const QJsonObject edge = e.toObject();
+    edges << QStringLiteral("%1->%2%3").arg(edge[QStringLiteral("source")].toInt())
+                 .arg(edge[QStringLiteral("target")].toInt())
+                 .arg(edge[QStringLiteral("back_edge")].toBool() ? QStringLiteral("*") : QString());
+  }
+  EXPECT_EQ(edges.join(QLatin1Char(' ')), QStringLiteral("0->2 0->3 2->1 2->2* 3->1"));
+}
+
+int CountColour(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return count;
+}
+
+TEST_F(ExportTest, PngAndSvgShowTheNodesInTheirRoleColours) {
+  const QString input = Write(QStringLiteral("car.csv"), kCar);
+  ASSERT_EQ(Export({input, QStringLiteral("-o"), QStringLiteral("car.png")}).exitCode, 0);
+  ASSERT_EQ(Export({input, QStringLiteral("-o"), QStringLiteral("car.svg")}).exitCode, 0);
+  const QImage png(Path(QStringLiteral("car.png")));
+  ASSERT_FALSE(png.isNull());
+  QSvgRenderer svg(Path(QStringLiteral("car.svg")));
+  ASSERT_TRUE(svg.isValid());
+  QImage rendered(svg.defaultSize(), QImage::Format_RGB32);
+  rendered.fill(Qt::white);
+  QPainter painter(&rendered);
+  svg.render(&painter);
+  painter.end();
+  EXPECT_EQ(rendered.size(), png.size());
+  for (const QImage* image : {&png, &rendered}) {
+    // Node width 20, size 14: the fill inside the outline is 18 x 12 pixels.
+    EXPECT_EQ(CountColour(*image, qRgb(0xFF, 0xFF, 0x00)), 18 * 12);  // Wheel, a raw part
+    EXPECT_EQ(CountColour(*image, qRgb(0x00, 0x00, 0xFF)), 18 * 12);  // Axle, an assembly
+    EXPECT_EQ(CountColour(*image, qRgb(0x00, 0x80, 0x00)), 18 * 12);  // Car, the product
+  }
+}
+
+TEST_F(ExportTest, ErrorsNameTheFileAndTheReason) {
+  const QString input = Write(QStringLiteral("car.csv"), kCar);
+  QDir(dir_.path()).mkdir(QStringLiteral("folder.csv"));
+  QDir(dir_.path()).mkdir(QStringLiteral("locked"));
+  QFile::setPermissions(Path(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  struct Case {
+    QStringList args;
+    int exitCode;
+    QString message;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("missing.csv"), QStringLiteral("-o"), QStringLiteral("x.json")}, 1,
+       QStringLiteral("Unable to open file \"missing.csv\": No such file or directory")},
+      {{QStringLiteral("folder.csv"), QStringLiteral("-o"), QStringLiteral("x.json")}, 1,
+       QStringLiteral("Unable to open file \"folder.csv\": Is a directory")},
+      {{input, QStringLiteral("-o"), input}, 2, QStringLiteral("OUTPUT must end in .png, .svg or .json")},
+      {{QStringLiteral("car.csv"), QStringLiteral("-o"), QStringLiteral("./car.csv")}, 2,
+       QStringLiteral("OUTPUT must end in")},
+      {{QStringLiteral("car.csv"), QStringLiteral("-o"), QStringLiteral("nowhere/x.json")}, 1,
+       QStringLiteral("cannot write \"nowhere/x.json\"")},
+      {{QStringLiteral("car.csv")}, 2, QStringLiteral("no OUTPUT given")},
+      {{QStringLiteral("car.csv"), QStringLiteral("-o"), QStringLiteral("x.json"), QStringLiteral("--split-mode"),
+        QStringLiteral("lgesSometimes")},
+       2, QStringLiteral("--split-mode: unknown value lgesSometimes")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+    const TRun run = Export(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+  }
+  // An input named .json given as output is refused, and stays as it was.
+  const QString json = Write(QStringLiteral("list.json"), kCar);
+  const TRun same = Export({json, QStringLiteral("-o"), json});
+  EXPECT_EQ(same.exitCode, 1);
+  EXPECT_TRUE(same.err.contains(QStringLiteral("refusing to overwrite the input"))) << same.err.toStdString();
+  QFile kept(json);
+  kept.open(QIODevice::ReadOnly);
+  EXPECT_EQ(kept.readAll(), kCar);
+  // A failed write leaves an existing output untouched.
+  const QString old = Write(QStringLiteral("old.json"), "old");
+  QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const TRun locked = Export({input, QStringLiteral("-o"), old});
+  QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (QFileInfo(dir_.path()).isWritable() && locked.exitCode == 0) GTEST_SKIP() << "running with rights that write anywhere";
+  EXPECT_EQ(locked.exitCode, 1);
+  QFile unchanged(old);
+  unchanged.open(QIODevice::ReadOnly);
+  EXPECT_EQ(unchanged.readAll(), "old");
+}
+
+TEST_F(ExportTest, SkippedLinesAreReportedWithTheirNumbers) {
+  const QString input = Write(QStringLiteral("gaps.csv"), "Car;Wheel\n\nonly one field\nCar;Axle\n");
+  const TRun run = Export({input, QStringLiteral("-o"), QStringLiteral("gaps.json")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.err.contains(input + QStringLiteral(":2: warning"))) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(input + QStringLiteral(":3: warning"))) << run.err.toStdString();
+}
+
+TEST_F(ExportTest, WeightsAndOverrides) {
+  const QString input = Write(QStringLiteral("w.csv"), "Car;Wheel;4\nCar;Axle;1e0\n");
+  const TRun run = Export({input, QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("--weights"),
+                           QStringLiteral("--no-high-levels"), QStringLiteral("--coloring"), QStringLiteral("rgb")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject dump = QJsonDocument::fromJson(run.out).object();
+  const QJsonArray nodes = dump[QStringLiteral("nodes")].toArray();
+  EXPECT_EQ(nodes[1].toObject()[QStringLiteral("in_weight")].toDouble(), 5.0);
+  EXPECT_EQ(nodes[0].toObject()[QStringLiteral("color")].toArray()[3].toInt(), 0);  // palette alpha
+  const TRun bad = Export({Write(QStringLiteral("bad.csv"), "Car;Wheel;1,5\n"), QStringLiteral("-o"),
+                           QStringLiteral("-"), QStringLiteral("--weights")});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_TRUE(bad.err.contains(QStringLiteral("Invalid weight \"1,5\" in line 1"))) << bad.err.toStdString();
+}
+
+TEST_F(ExportTest, LargeBillOfMaterials) {
+  QByteArray lines;
+  for (int i = 0; i < 10000; ++i)
+    lines += QStringLiteral("Assembly %1;Part %2\n").arg(i % 1500).arg((i * 7919) % 5000).toUtf8();
+  const QString input = Write(QStringLiteral("large.csv"), lines);
+  const TRun run = Export({input, QStringLiteral("-o"), QStringLiteral("large.json"), QStringLiteral("--stats")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  QFile dump(Path(QStringLiteral("large.json")));
+  ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QJsonDocument::fromJson(dump.readAll()).object()[QStringLiteral("nodes")].toArray().size(), 6500);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("crossing minimisation"))) << run.err.toStdString();
+}
+
+}  // namespace
