@@ -1,0 +1,216 @@
+// Level assignment: longest-path layering by one depth-first traversal over all nodes, and
+// the graph's self-test that runs before and after it.
+//
+// Before: nothing (the first self-test rejects a corrupted graph before anything changes).
+// After: every node on level Depth (or MaxDepth - Depth with high levels), MaxDepth + 1
+// levels, BackEdge set exactly on the edges the traversal met while their far end was on
+// the current path, and BackEdge == IsBackEdge for every edge.
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "graph/edge.h"
+#include "graph/error.h"
+#include "graph/graph.h"
+#include "graph/level.h"
+#include "graph/node.h"
+#include "layout/node_index.h"
+
+namespace gozinto {
+
+namespace {
+
+struct TGraphLevelerNode {
+  TLvlGraphNode* Node = nullptr;
+  int32_t Depth = 0;
+  bool Visited = false;
+  bool InPath = false;
+};
+
+// The traversal with an explicit stack, so that a path of any length fits. It takes the
+// neighbours in list order and raises a node's Depth right after each neighbour finishes,
+// exactly as the recursive form would; a node is entered when the walk reaches it through
+// its edge, not when it is found.
+class TLeveler {
+public:
+  TLeveler(const TLvlGraph& graph, bool highLevels) : index_(graph), highLevels_(highLevels) {
+    records_.resize(static_cast<size_t>(graph.NodeCount()));
+    for (int32_t i = 0; i < graph.NodeCount(); ++i) records_[i].Node = graph.Nodes(i);
+  }
+
+  void VisitAll() {
+    for (int32_t i = 0; i < static_cast<int32_t>(records_.size()); ++i) Visit(i);
+  }
+
+  int32_t MaxDepth() const { return maxDepth_; }
+  int32_t Depth(int32_t nodeIndex) const { return records_[nodeIndex].Depth; }
+
+private:
+  struct TFrame {
+    int32_t record;
+    int32_t next;   // the neighbour edge to examine next
+    int32_t count;  // taken once, when the node is entered
+  };
+
+  const std::vector<TLvlGraphEdge*>& NeighbourEdges(const TLvlGraphNode* node) const {
+    return highLevels_ ? node->OutEdgeList().Items() : node->InEdgeList().Items();
+  }
+
+  void Enter(int32_t record) {
+    TGraphLevelerNode& r = records_[record];
+    r.InPath = true;
+    r.Visited = true;
+    stack_.push_back({record, 0, static_cast<int32_t>(NeighbourEdges(r.Node).size())});
+  }
+
+  void Visit(int32_t start) {
+    if (records_[start].Visited) return;
+    Enter(start);
+    while (!stack_.empty()) {
+      TFrame& frame = stack_.back();
+      TGraphLevelerNode& r = records_[frame.record];
+      if (frame.next < frame.count) {
+        TLvlGraphEdge* edge = NeighbourEdges(r.Node)[frame.next++];
+        const int32_t s = index_.Of(highLevels_ ? edge->Target() : edge->Source());
+        TGraphLevelerNode& neighbour = records_[s];
+        if (neighbour.InPath)
+          edge->SetBackEdge(true);
+        else if (!neighbour.Visited)
+          Enter(s);  // r's Depth follows when s finishes
+        else
+          r.Depth = std::max(r.Depth, neighbour.Depth + 1);
+        continue;
+      }
+      maxDepth_ = std::max(maxDepth_, r.Depth);
+      r.InPath = false;
+      const int32_t finished = r.Depth;
+      stack_.pop_back();
+      if (!stack_.empty()) {
+        TGraphLevelerNode& parent = records_[stack_.back().record];
+        parent.Depth = std::max(parent.Depth, finished + 1);
+      }
+    }
+  }
+
+  TNodeIndex index_;
+  bool highLevels_;
+  std::vector<TGraphLevelerNode> records_;
+  std::vector<TFrame> stack_;
+  int32_t maxDepth_ = 0;
+};
+
+const char* BoolText(bool value) { return value ? "True" : "False"; }
+
+[[noreturn]] void RaiseInconsistency() { throw ELvlGraphError(""); }
+
+[[noreturn]] void RaiseBackEdgeMismatch(const TLvlGraphEdge* edge) {
+  throw ELvlGraphError("Edge.BackEdge " + edge->AsString() + " Edge.BackEdge=" +
+                       BoolText(edge->BackEdge()) + " Edge.IsBackEdge=" +
+                       BoolText(edge->IsBackEdge()) +
+                       " Source.Index=" + std::to_string(edge->Source()->Level()->Index()) +
+                       " Target.Index=" + std::to_string(edge->Target()->Level()->Index()));
+}
+
+// Answers "is this edge in that node's in-list (out-list)" without a search per edge:
+// short lists are scanned, the edges of long ones are looked up in a table built once.
+// The table is only a shortcut to yes; a no is confirmed on the list itself, which finds
+// an edge that a corrupted graph lists twice or on a node outside the graph.
+class TListMembership {
+public:
+  TListMembership(const TLvlGraph& graph, bool inLists) : inLists_(inLists) {
+    size_t count = 0;
+    for (const TLvlGraphNode* node : graph.NodeList())
+      if (List(node).Count() > kShortList) count += static_cast<size_t>(List(node).Count());
+    owners_.reserve(count);
+    for (const TLvlGraphNode* node : graph.NodeList())
+      if (List(node).Count() > kShortList)
+        for (const TLvlGraphEdge* edge : List(node)) owners_.try_emplace(edge, node);
+  }
+
+  bool Holds(const TLvlGraphNode* owner, TLvlGraphEdge* edge) const {
+    const TLvlList<TLvlGraphEdge*>& list = List(owner);
+    if (list.Count() > kShortList) {
+      auto found = owners_.find(edge);
+      if (found != owners_.end() && found->second == owner) return true;
+    }
+    return list.IndexOf(edge) >= 0;
+  }
+
+private:
+  static constexpr int32_t kShortList = 16;
+
+  const TLvlList<TLvlGraphEdge*>& List(const TLvlGraphNode* node) const {
+    return inLists_ ? node->InEdgeList() : node->OutEdgeList();
+  }
+
+  bool inLists_;
+  std::unordered_map<const TLvlGraphEdge*, const TLvlGraphNode*> owners_;
+};
+
+}  // namespace
+
+void TLvlGraph::AssignLevels(bool highLevels) {
+  ConsistencyCheck(false);
+  int32_t maxDepth = 0;
+  std::vector<TLvlGraphLevel*> newLevels;
+  {
+    for (TLvlGraphNode* node : nodes_)
+      for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetBackEdge(false);
+    TLeveler leveler(*this, highLevels);
+    leveler.VisitAll();
+    maxDepth = leveler.MaxDepth();
+    // Grow first, so that every level a node is about to enter exists.
+    SetLevelCount(std::max(LevelCount(), maxDepth + 1));
+    newLevels.reserve(static_cast<size_t>(NodeCount()));
+    for (int32_t i = 0; i < NodeCount(); ++i) {
+      const int32_t depth = leveler.Depth(i);
+      newLevels.push_back(levels_[highLevels ? maxDepth - depth : depth]);
+    }
+  }
+  MoveNodesToLevels(newLevels);
+  SetLevelCount(maxDepth + 1);
+  ConsistencyCheck(true);
+}
+
+void TLvlGraph::ConsistencyCheck(bool withBackEdge) const {
+  // Which nodes some level lists, so far: a node met twice fails at its second position.
+  // Graph nodes are marked by index; anything else a corrupted list holds goes to a set.
+  const TNodeIndex index(*this);
+  std::vector<const TLvlGraphLevel*> listedOn(static_cast<size_t>(NodeCount()), nullptr);
+  std::unordered_set<const TLvlGraphNode*> listedStrangers;
+  for (int32_t i = 0; i < LevelCount(); ++i) {
+    const TLvlGraphLevel* level = levels_[i];
+    if (level->Index() != i) RaiseInconsistency();
+    for (const TLvlGraphNode* node : level->NodeList()) {
+      if (node->Level() != level) RaiseInconsistency();
+      const int32_t n = index.Of(node);
+      const bool first = n >= 0 ? std::exchange(listedOn[n], level) == nullptr
+                                : listedStrangers.insert(node).second;
+      if (!first) RaiseInconsistency();
+    }
+  }
+
+  const TListMembership inLists(*this, true);
+  const TListMembership outLists(*this, false);
+  for (int32_t n = 0; n < NodeCount(); ++n) {
+    const TLvlGraphNode* node = nodes_[n];
+    for (TLvlGraphEdge* edge : node->OutEdgeList()) {
+      if (edge->Source() != node) RaiseInconsistency();
+      if (!inLists.Holds(edge->Target(), edge)) RaiseInconsistency();
+      if (withBackEdge && edge->BackEdge() != edge->IsBackEdge()) RaiseBackEdgeMismatch(edge);
+    }
+    for (TLvlGraphEdge* edge : node->InEdgeList()) {
+      if (edge->Target() != node) RaiseInconsistency();
+      if (!outLists.Holds(edge->Source(), edge)) RaiseInconsistency();
+    }
+    // Listed means listed on its own level (checked above); a level outside the graph's
+    // list was not scanned there and is searched.
+    if (listedOn[n] == nullptr && node->Level()->IndexOf(node) < 0) RaiseInconsistency();
+  }
+}
+
+}  // namespace gozinto

@@ -1,0 +1,34 @@
+#pragma once
+// Crossing minimisation: reorders the nodes inside each level so that fewer edges between
+// neighbouring levels cross. Only edges into the directly following level count; level
+// membership, edges and positions stay as they are.
+
+#include <cstdint>
+#include <optional>
+
+#include "graph/graph.h"
+
+namespace gozinto {
+
+// Counters of one run.
+struct TMinimizeCrossingsStats {
+  // The graph had at least 2 levels, 3 nodes and a level with two nodes, so the mirror was
+  // built and its best order written back (also when it had no crossings to remove).
+  bool searched = false;
+  // Final value of the step counter: 1 plus one per lowest-pair look-up.
+  int64_t steps = 0;
+  int64_t switches = 0;
+  int64_t shuffles = 0;
+  int64_t passes = 0;
+  // Crossings of the order the search started from and of the order applied; none when
+  // the graph was not searched.
+  std::optional<int64_t> startCrossings;
+  std::optional<int64_t> bestCrossings;
+
+  friend bool operator==(const TMinimizeCrossingsStats&, const TMinimizeCrossingsStats&) = default;
+};
+
+// TLvlGraph::MinimizeCrossings, reporting its counters into `stats` when given.
+void MinimizeCrossings(TLvlGraph& graph, TMinimizeCrossingsStats* stats);
+
+}  // namespace gozinto

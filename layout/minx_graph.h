@@ -1,0 +1,145 @@
+#pragma once
+// The mirror that crossing minimisation works on: one short-lived copy of the levels and
+// of the edges between adjacent levels, built from a TLvlGraph at the start of one
+// MinimizeCrossings call and destroyed at its end. Nothing of it is kept on the model.
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "graph/graph.h"
+#include "layout/minx_best_order.h"
+#include "layout/minx_buckets.h"
+
+namespace gozinto {
+
+class TMinXGraph;
+class TMinXLevel;
+
+// One per graph node, hidden nodes included. InNodes / OutNodes: the mirrors of the ends of
+// the node's in-edges / out-edges, in edge list order, kept only when that end lies on the
+// level directly before / after the node's level. Always Level->Nodes[IndexInLevel] == this.
+class TMinXNode {
+public:
+  TLvlGraphNode* GraphNode = nullptr;
+  std::span<TMinXNode* const> InNodes;
+  std::span<TMinXNode* const> OutNodes;
+  TMinXLevel* Level = nullptr;
+  int32_t IndexInLevel = 0;
+
+private:
+  friend class TMinXGraph;
+  // Scratch of one neighbour update: this node's place in the other node's list.
+  uint64_t markStamp_ = 0;
+  int32_t markIndex_ = 0;
+};
+
+// Pair Index of a level stands for the positions Index and Index + 1, whichever nodes are
+// there. SwitchDiff: by how much the crossing count changes when the two are switched
+// (negative: the switch removes crossings). Outside a switch and a reshuffle every pair
+// is filed in the bucket of its SwitchDiff (see TMinXBuckets for the links).
+class TMinXPair {
+public:
+  int64_t SwitchDiff = 0;
+  TMinXLevel* Level = nullptr;
+  int32_t Index = 0;
+  TMinXPair* PrevSameSwitchDiff = nullptr;
+  TMinXPair* NextSameSwitchDiff = nullptr;
+
+  // The SwitchDiff the pair's two nodes have in the current order, counted afresh.
+  int64_t ComputeSwitchDiff() const;
+};
+
+// One per graph level, at the same index. Nodes: the current order; Pairs: max(n - 1, 0)
+// pairs, owned by the graph. BestOrder holds the stored best order of the level only after
+// TMinXBestOrder has written it out.
+class TMinXLevel {
+public:
+  int32_t Index = 0;
+  TMinXGraph* Graph = nullptr;
+  TLvlGraphLevel* GraphLevel = nullptr;
+  std::vector<TMinXNode*> Nodes;
+  std::span<TMinXPair> Pairs;
+  std::vector<TLvlGraphNode*> BestOrder;
+
+  // Of the edge pairs between the two nodes' neighbours on one side (out with out, in with
+  // in; a shared neighbour never counts): how many cross now, and how many would cross
+  // after the two nodes were switched.
+  void CountPairCrossings(const TMinXNode& nodeA, const TMinXNode& nodeB, int64_t& crossings,
+                          int64_t& switchCrossings) const;
+};
+
+// The search. Built from a graph (every node on a level of that graph), it mirrors the
+// level orders and edges and files every pair; CrossingCount is the count of the current
+// order, BestCrossingCount that of the stored best order (-1 before the first store).
+// Minimize runs greedy passes of pair switches with random reshuffles in between, drawing
+// from the process-wide generator; ApplyBestOrder writes the stored best order back into
+// the graph's levels, which is the only change the mirror ever makes to the graph.
+class TMinXGraph {
+public:
+  explicit TMinXGraph(TLvlGraph& graph);
+  TMinXGraph(const TMinXGraph&) = delete;
+  TMinXGraph& operator=(const TMinXGraph&) = delete;
+
+  TLvlGraph& Graph;
+  std::vector<TMinXLevel> Levels;
+  // All pairs: those of level 0 in index order, then level 1, ...
+  std::vector<TMinXPair> Pairs;
+  int64_t CrossingCount = 0;
+  int64_t BestCrossingCount = -1;
+
+  // Counters of one run, for the caller's statistics.
+  int64_t Switches = 0;
+  int64_t Shuffles = 0;
+  int64_t Passes = 0;
+  int64_t Steps = 0;
+
+  // Recomputes every SwitchDiff, files all pairs in the order of Pairs and counts the
+  // crossings in full. All pairs must be unfiled.
+  void InitPairs();
+  // Crossings of the current order, O(E log V).
+  int64_t CountCrossings() const;
+  // Stores the current order as the best one, unless OnlyIfBetter and the stored one is
+  // strictly better: an equal count replaces the stored order.
+  void StoreAsBest(bool onlyIfBetter);
+  TMinXPair* GetLowestPair() const { return buckets_.LowestPair(); }
+  // A new value refiles the pair at the head of its new bucket; an unchanged one keeps
+  // its place.
+  void SetSwitchDiff(TMinXPair& pair, int64_t value);
+  void SwitchPair(TMinXPair& pair);
+  // X and Y side by side on a level next to two just-switched nodes: the edge pair to
+  // them flips between crossing and not crossing, so their pair's SwitchDiff moves by 2.
+  void UpdateNeighbourPair(const TMinXNode& x, const TMinXNode& y);
+  void UnbindAllPairs();
+  void Shuffle();
+  // Switches the lowest pair until it is none or 0, MaxSteps switches were made or the
+  // best count is 0; every lowest-pair look-up adds 1 to Steps.
+  void SearchPass(int64_t maxSteps, int64_t& steps);
+  // Passes with a shuffle after each, while the best count is not 0 and Steps (starting
+  // at 1) has not passed StepLimit after a pass.
+  void Minimize(int64_t maxPassSteps, int64_t stepLimit);
+  void ApplyBestOrder();
+
+private:
+  friend class TMinXLevel;
+
+  void BuildNeighbours(const std::unordered_map<const TLvlGraphNode*, TMinXNode*>& graphNodeToNode);
+  void Exchange(TMinXLevel& level, int32_t i, int32_t k);
+  // UpdateNeighbourPair for every X of xs (outer) and Y of ys (inner), in that order,
+  // visiting only the Y that stand next to X.
+  void UpdateNeighbourPairs(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys);
+  // Edge pairs (x, y) of xs × ys, x != y, with x before y and with x after y.
+  void CountOrderedPairs(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys,
+                         int64_t& before, int64_t& after) const;
+
+  std::vector<TMinXNode> nodes_;
+  std::vector<TMinXNode*> neighbours_;  // storage of every InNodes and OutNodes
+  TMinXBuckets buckets_;
+  TMinXBestOrder bestOrder_;
+  uint64_t markStamp_ = 0;
+  mutable std::vector<int32_t> scratchX_;
+  mutable std::vector<int32_t> scratchY_;
+};
+
+}  // namespace gozinto
