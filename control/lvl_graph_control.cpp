@@ -79,7 +79,8 @@ void TCustomLvlGraphControl::SetColor(TGraphicsColor value) {
 void TCustomLvlGraphControl::SetCaption(const QString& value) {
   if (value == caption_) return;
   caption_ = value;
-  Invalidate();
+  // The header's height is part of the layout: without a new layout it would cover the nodes.
+  InvalidateAutoLayout();
 }
 
 void TCustomLvlGraphControl::SetBorderWidth(int32_t value) {

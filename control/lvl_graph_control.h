@@ -181,6 +181,8 @@ protected:
 
   void SetNodeUnderMouse(TLvlGraphNode* node);
   void SetEdgeNearMouse(TLvlGraphEdge* edge);
+  // Lines per wheel notch, -1 for a page: the platform's setting.
+  virtual int WheelScrollLines() const;
   // For a derived control whose own AutoLayout chooses the scale of edge weights.
   void SetPixelPerWeight(float value) { pixelPerWeight_ = value; }
 
@@ -232,6 +234,9 @@ private:
   std::unordered_map<std::string, int32_t> captionWidths_;
   // The part of the client area being repainted; nothing outside it is drawn.
   QRect paintClip_;
+  // The offsets the caption rectangles were stored with, to turn them back into unscrolled
+  // pixels after a scroll that has not been painted yet.
+  QPoint captionRectOffset_;
 };
 
 // The published face of the control: its properties, stored settings read and write them.

@@ -164,10 +164,11 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
 }
 
 void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setBrush(Qt::NoBrush);
   const TLvlGraphEdgeStyle& style = *edgeStyleRef_;
+  painter.save();
+  // Curves look better smoothed; straight lines stay crisp on their pixels.
+  painter.setRenderHint(QPainter::Antialiasing, style.Shape() == lgesCurved);
+  painter.setBrush(Qt::NoBrush);
   for (const TLvlGraphLevel* level : graph_->LevelList())
     for (const TLvlGraphNode* node : level->NodeList())
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
@@ -202,6 +203,7 @@ void TCustomLvlGraphControl::DrawEdge(QPainter& painter, TLvlGraphEdge* edge) {
 
 void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight) {
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
+  captionRectOffset_ = QPoint(scrollLeft_, scrollTop_);
   painter.setFont(FontWithHeight(painter.font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f)));
   QStyleOptionViewItem selectedLook;
   selectedLook.initFrom(viewport());

@@ -52,13 +52,14 @@ QPoint TCustomLvlGraphControl::GetGraphSize() const {
   int64_t y = 0;
   for (const TLvlGraphLevel* level : graph_->LevelList())
     for (const TLvlGraphNode* node : level->NodeList()) {
-      // Caption rectangles are those of the last paint, turned back into unscrolled pixels.
+      // Caption rectangles are those of the last paint, turned back into unscrolled pixels
+      // with the offsets of that paint (the current ones may have moved since).
       const TRect32 caption = node->CaptionRect();
       y = std::max(y, node->DrawPositionEnd() + style.GapBottom());
-      y = std::max(y, int64_t{scrollTop_} + caption.bottom);
+      y = std::max(y, int64_t{captionRectOffset_.y()} + caption.bottom);
       const int32_t right = node->OutEdgeCount() > 0 ? std::max(style.GapRight(), style.Width()) : style.GapRight();
       x = std::max(x, int64_t{level->DrawPosition()} + style.Width() + right);
-      x = std::max(x, int64_t{scrollLeft_} + caption.right);
+      x = std::max(x, int64_t{captionRectOffset_.x()} + caption.right);
     }
   return QPoint(static_cast<int>(std::min<int64_t>(x, INT32_MAX)), static_cast<int>(std::min<int64_t>(y, INT32_MAX)));
 }
@@ -113,13 +114,15 @@ void TCustomLvlGraphControl::OnScrollBarAction(Qt::Orientation orientation, int 
 
 void TCustomLvlGraphControl::wheelEvent(QWheelEvent* event) {
   const int64_t delta = event->angleDelta().y();
-  const int64_t lines = QApplication::wheelScrollLines();
+  const int64_t lines = WheelScrollLines();
   const int64_t width = nodeStyleRef_->Width();
   const int64_t value = lines == -1 ? scrollTop_ - delta * (ClientHeight() - width) / 120
                                     : scrollTop_ - delta * lines * width / 240;
   SetScrollTop(static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
   event->accept();
 }
+
+int TCustomLvlGraphControl::WheelScrollLines() const { return QApplication::wheelScrollLines(); }
 
 void TCustomLvlGraphControl::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);

@@ -10,7 +10,8 @@ namespace gozinto {
 namespace {
 
 TEST(AutoLayoutTest, EventsAndStepsInOrder) {
-  auto control = test::ShowControl("B;A\nC;B");
+  auto control = test::ShowControl();
+  ReadEdges(*control->Graph(), "B;A\nC;B\nC;A");  // A -> C is long: splitting reports changes
   std::vector<std::string> events;
   control->OnStartAutoLayout = [&](TCustomLvlGraphControl* sender) {
     EXPECT_EQ(sender, control.get());
@@ -34,7 +35,8 @@ TEST(AutoLayoutTest, EventsAndStepsInOrder) {
 }
 
 TEST(AutoLayoutTest, AFailingStepLeavesTheLayoutNeededAndReleasesTheLock) {
-  auto control = test::ShowControl("B;A");
+  auto control = test::ShowControl();
+  ReadEdges(*control->Graph(), "B;A");
   bool ended = false;
   control->OnMinimizeCrossings = [](TCustomLvlGraphControl*) { throw ELvlGraphError("handler failed"); };
   control->OnEndAutoLayout = [&](TCustomLvlGraphControl*) { ended = true; };
@@ -54,7 +56,8 @@ TEST(AutoLayoutTest, AFailingStepLeavesTheLayoutNeededAndReleasesTheLock) {
 }
 
 TEST(AutoLayoutTest, RepaintRequestsOfARunCalledDirectlyBecomeOne) {
-  auto control = test::ShowControl("B;A\nC;B\nD;A");
+  auto control = test::ShowControl();
+  ReadEdges(*control->Graph(), "B;A\nC;B\nD;A\nD;C");
   const int64_t before = control->RepaintRequests();
   control->AutoLayout();
   EXPECT_EQ(control->RepaintRequests(), before + 1);

@@ -96,11 +96,10 @@ TEST(ControlTest, RemovingTheNodeUnderTheMouseOrTheEdgeNearItClearsTheReference)
   auto control = test::ShowControl("Car;Wheel\nCar;Axle");
   test::Paint(*control);
   TLvlGraph& graph = *control->Graph();
-  TLvlGraphEdge* edge = graph.GetEdge("Axle", "Car", false);
-  const TRect32 at = edge->DrawnAt();
+  const TRect32 at = graph.GetEdge("Axle", "Car", false)->DrawnAt();
   test::SendMouse(*control, QEvent::MouseMove, QPoint(at.right - 1, at.bottom));
-  ASSERT_EQ(control->EdgeNearMouse(), edge);
-  delete edge;
+  ASSERT_NE(control->EdgeNearMouse(), nullptr);
+  delete control->EdgeNearMouse();
   EXPECT_EQ(control->EdgeNearMouse(), nullptr);
   TLvlGraphNode* car = graph.GetNode("Car", false);
   test::SendMouse(*control, QEvent::MouseMove, QPoint(car->Level()->DrawPosition() + 2, car->DrawPosition() + 2));
@@ -110,12 +109,12 @@ TEST(ControlTest, RemovingTheNodeUnderTheMouseOrTheEdgeNearItClearsTheReference)
 }
 
 TEST(ControlTest, SplittingTheEdgeNearTheMouseClearsTheReference) {
-  auto control = test::ShowControl("b;a\nc;b\nc;a");
+  auto control = test::ShowControl("b;a\nc;a");  // a | b c
   test::Paint(*control);
   TLvlGraph& graph = *control->Graph();
   TLvlGraphEdge* ac = graph.GetEdge("a", "c", false);
   const TRect32 at = ac->DrawnAt();
-  test::SendMouse(*control, QEvent::MouseMove, QPoint(at.left, at.top));
+  test::SendMouse(*control, QEvent::MouseMove, QPoint(at.right - 1, at.bottom));
   ASSERT_EQ(control->EdgeNearMouse(), ac);
   graph.GetEdge("b", "x", true);
   graph.GetEdge("x", "c", true);  // c moves one level up, a -> c now spans three

@@ -44,22 +44,24 @@ TEST(PaintTest, NodesAreFilledAndOutlinedOverExactlyTheirPixels) {
 }
 
 TEST(PaintTest, EdgesLeaveAndEnterOnTheirSides) {
-  auto control = test::ShowControl("B;A\nA;B\nC;B");  // A -> B forward, B -> A back
+  // Levelling from A makes A -> B the back edge: 0: B | 1: A
+  auto control = test::ShowControl("B;A\nA;B");
   control->EdgeStyle()->SetShape(lgesStraight);
   LayOutAndFreeze(*control);
   test::Paint(*control);
   TLvlGraph& graph = *control->Graph();
   const int32_t w = control->NodeStyle()->Width();
-  TLvlGraphEdge* forward = graph.GetEdge("A", "B", false);
-  TLvlGraphEdge* back = graph.GetEdge("B", "A", false);
+  TLvlGraphEdge* forward = graph.GetEdge("B", "A", false);
+  TLvlGraphEdge* back = graph.GetEdge("A", "B", false);
   ASSERT_FALSE(forward->BackEdge());
   ASSERT_TRUE(back->BackEdge());
   const int32_t xa = graph.GetNode("A", false)->Level()->DrawPosition();
   const int32_t xb = graph.GetNode("B", false)->Level()->DrawPosition();
-  EXPECT_EQ(forward->DrawnAt().left, xa + w);  // the right side of its source
-  EXPECT_EQ(forward->DrawnAt().right, xb);     // the left side of its target
-  EXPECT_EQ(back->DrawnAt().left, xb);         // a back edge leaves at the left side
-  EXPECT_EQ(back->DrawnAt().right, xa + w);    // and enters at the right side
+  ASSERT_LT(xb, xa);
+  EXPECT_EQ(forward->DrawnAt().left, xb + w);  // the right side of its source
+  EXPECT_EQ(forward->DrawnAt().right, xa);     // the left side of its target
+  EXPECT_EQ(back->DrawnAt().left, xa);         // a back edge leaves at the left side
+  EXPECT_EQ(back->DrawnAt().right, xb + w);    // and enters at the right side
   const QImage image = test::Paint(*control);
   const TRect32 at = back->DrawnAt();
   EXPECT_EQ(Pixel(image, (at.left + at.right) / 2, (at.top + at.bottom) / 2), Rgb(clRed));
@@ -149,8 +151,9 @@ TEST(PaintTest, DrawStepsRunInOrderAndCanBeSkipped) {
   EXPECT_EQ(steps, (std::vector<TLvlGraphDrawStep>{lgdsBackground, lgdsHeader, lgdsNormalEdges, lgdsNodeCaptions,
                                                    lgdsHighlightedEdges, lgdsNodes, lgdsFinish}));
   for (const TLvlGraphNode* node : control->Graph()->NodeList()) {
-    const QRgb fill = Rgb(ToGraphicsColor(node->Color()));
-    EXPECT_NE(Pixel(image, node->Level()->DrawPosition() + 2, node->DrawPosition() + 2), fill);
+    const int x = node->Level()->DrawPosition(), y = node->DrawPosition();
+    EXPECT_EQ(Pixel(image, x, y), Rgb(clWhite));  // no outline
+    EXPECT_EQ(Pixel(image, x + 2, y + 2), Rgb(clWhite));  // no fill
   }
 }
 
@@ -185,50 +188,77 @@ TEST(ScrollingTest, ScrollBarStepsFollowTheNodeWidth) {
     SCOPED_TRACE(c.width);
     auto control = TallControl(c.width);
     ASSERT_GT(control->ScrollTopMax(), 100);
-    control->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    const int32_t max = control->ScrollTopMax();
+    // Every step repaints, as the event loop would between two clicks.
+    auto act = [&](QAbstractSlider::SliderAction action) {
+      control->verticalScrollBar()->triggerAction(action);
+      test::Paint(*control);
+    };
+    act(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(control->ScrollTop(), c.line);
     EXPECT_EQ(control->verticalScrollBar()->value(), c.line);
-    control->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    act(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(control->ScrollTop(), c.line + control->ClientHeight() - c.width);
-    control->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(control->ScrollTop(), control->ScrollTopMax());
-    control->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    act(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(control->ScrollTop(), max);
+    EXPECT_EQ(control->ScrollTopMax(), max);
+    act(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(control->ScrollTop(), 0);
   }
 }
 
+// The platform's wheel setting, chosen by the test.
+class TWheelControl : public TLvlGraphControl {
+public:
+  int lines = 3;
+  int WheelScrollLines() const override { return lines; }
+};
+
 TEST(ScrollingTest, WheelScrollsByLinesOrPages) {
-  auto control = TallControl(20);
-  const int lines = QApplication::wheelScrollLines();
-  auto turn = [&](int delta) {
-    QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+  auto control = std::make_unique<TWheelControl>();
+  control->resize(200, 200);
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "A" + std::to_string(i % 4) + ";P" + std::to_string(i) + "\n";
+  ReadEdges(*control->Graph(), text);
+  control->NodeStyle()->SetWidth(20);
+  control->show();
+  test::Paint(*control);
+  auto turn = [&](QWidget* target, QPoint delta) {
+    QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(control->viewport(), &event);
+    QApplication::sendEvent(target, &event);
+    test::Paint(*control);
   };
-  QApplication::setWheelScrollLines(3);
-  turn(-120);
-  EXPECT_EQ(control->ScrollTop(), 30);
-  QApplication::setWheelScrollLines(-1);  // a page per notch
-  turn(-120);
-  EXPECT_EQ(control->ScrollTop(), 30 + control->ClientHeight() - 20);
-  QApplication::setWheelScrollLines(lines);
-  // Over a scroll bar the wheel takes the control's steps too; a horizontal wheel does nothing.
+  turn(control->viewport(), QPoint(0, -120));
+  EXPECT_EQ(control->ScrollTop(), 30);  // 120 x 3 lines x Width 20 / 240
+  turn(control->verticalScrollBar(), QPoint(0, -120));
+  EXPECT_EQ(control->ScrollTop(), 60);  // the same steps over the scroll bar
+  control->lines = -1;                  // a page per notch
+  turn(control->viewport(), QPoint(0, -120));
+  EXPECT_EQ(control->ScrollTop(), 60 + control->ClientHeight() - 20);
+  turn(control->viewport(), QPoint(0, 120));
+  EXPECT_EQ(control->ScrollTop(), 60);
+  // A horizontal wheel does not scroll.
   const int32_t before = control->ScrollTop();
-  QWheelEvent sideways(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
-                       Qt::NoScrollPhase, false);
-  QApplication::sendEvent(control->viewport(), &sideways);
+  turn(control->viewport(), QPoint(-120, 0));
   EXPECT_EQ(control->ScrollTop(), before);
   EXPECT_EQ(control->ScrollLeft(), 0);
 }
 
 TEST(ScrollingTest, OffsetsAreClampedToTheirRanges) {
   auto control = TallControl(10);
+  const int32_t max = control->ScrollTopMax();
   control->SetScrollTop(1 << 30);
-  EXPECT_EQ(control->ScrollTop(), control->ScrollTopMax());
+  EXPECT_EQ(control->ScrollTop(), max);
+  EXPECT_EQ(control->ScrollTopMax(), max);  // scrolling does not stretch the range
+  test::Paint(*control);
   control->SetScrollTop(-5);
   EXPECT_EQ(control->ScrollTop(), 0);
+  EXPECT_EQ(control->ScrollTopMax(), max);
+  test::Paint(*control);
   // Growing the control clamps the offset, without a repaint request of its own.
   control->SetScrollTop(control->ScrollTopMax());
+  test::Paint(*control);
   const int64_t requests = control->RepaintRequests();
   control->resize(control->width(), control->height() + 50);
   QApplication::processEvents();

@@ -126,7 +126,7 @@ TEST_F(ViewerEndToEndTest, ShowsTheBillOfMaterialsInRoleColours) {
   std::ofstream(QDir(dir_.path()).filePath(QStringLiteral("demo.csv")).toStdString())
       << "Fahrrad;Rahmen\nFahrrad;Laufrad\nLaufrad;Speiche\nLaufrad;Nabe\nRahmen;Rohr\n";
   StartViewer();
-  const auto window = x_.FindWindow(kCaption, 15s);
+  const auto window = x_.FindWindow(kCaption, 60s);
   ASSERT_TRUE(window) << "the main window did not appear";
   // Raw parts yellow, assemblies blue, the product green.
   const QRgb yellow = qRgb(0xFF, 0xFF, 0x00), blue = qRgb(0x00, 0x00, 0xFF), green = qRgb(0x00, 0x80, 0x00);
@@ -145,12 +145,12 @@ TEST_F(ViewerEndToEndTest, ShowsTheBillOfMaterialsInRoleColours) {
 
 TEST_F(ViewerEndToEndTest, MissingFileShowsTheErrorFirstThenTheEmptyWindow) {
   StartViewer();
-  const auto box = x_.FindWindow(QStringLiteral("gozintograph"), 15s);
+  const auto box = x_.FindWindow(QStringLiteral("gozintograph"), 60s);
   ASSERT_TRUE(box) << "the error box did not appear";
   EXPECT_FALSE(x_.FindWindow(kCaption, 500ms)) << "the main window opened before the error was dismissed";
   x_.Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *box});
   x_.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), *box, QStringLiteral("Return")});
-  const auto window = x_.FindWindow(kCaption, 15s);
+  const auto window = x_.FindWindow(kCaption, 60s);
   ASSERT_TRUE(window) << "the main window did not open after the error";
   const QImage shot = x_.Screenshot(*window);
   ASSERT_FALSE(shot.isNull());

@@ -88,12 +88,12 @@ TEST_F(ExportTest, PngAndSvgShowTheNodesInTheirRoleColours) {
   ASSERT_FALSE(png.isNull());
   QSvgRenderer svg(Path(QStringLiteral("car.svg")));
   ASSERT_TRUE(svg.isValid());
-  QImage rendered(svg.defaultSize(), QImage::Format_RGB32);
+  EXPECT_EQ(svg.viewBox(), QRect(QPoint(0, 0), png.size()));
+  QImage rendered(png.size(), QImage::Format_RGB32);
   rendered.fill(Qt::white);
   QPainter painter(&rendered);
   svg.render(&painter);
   painter.end();
-  EXPECT_EQ(rendered.size(), png.size());
   // Node width 20, size 14: the fill inside the outline is 18 x 12 pixels.
   EXPECT_EQ(CountColour(png, qRgb(0xFF, 0xFF, 0x00)), 18 * 12);  // Wheel, a raw part
   EXPECT_EQ(CountColour(png, qRgb(0x00, 0x00, 0xFF)), 18 * 12);  // Axle, an assembly
