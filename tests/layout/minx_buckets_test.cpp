@@ -76,7 +76,9 @@ TEST(MinXBucketsTest, AgreesWithAModelOfFilingTimes) {
           expected = &pairs[k];
       }
       ASSERT_EQ(buckets.LowestPair(), expected) << "step " << step;
-      if (expected) ASSERT_EQ(buckets.LowestSwitchDiff(), expected->SwitchDiff);
+      if (expected) {
+        ASSERT_EQ(buckets.LowestSwitchDiff(), expected->SwitchDiff);
+      }
     }
   }
 }
