@@ -90,13 +90,6 @@ int64_t TMinXGraph::OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinX
   // Positions in one level are distinct, so equal positions mean the same node, which is
   // neither before nor after itself.
   int64_t balance = 0;
-  if (xs.size() * ys.size() <= 16) {
-    for (const TMinXNode* x : xs) {
-      const int32_t px = x->IndexInLevel;
-      for (const TMinXNode* y : ys) balance += int64_t{px < y->IndexInLevel} - int64_t{px > y->IndexInLevel};
-    }
-    return balance;
-  }
   if (ys.size() <= kGatherSize && xs.size() * ys.size() <= 4096) {
     // Gathered once, ys' positions are compared with every x in a loop the compiler vectorises.
     std::array<int32_t, kGatherSize> positions;
@@ -125,15 +118,23 @@ int64_t TMinXGraph::OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinX
   return balance;
 }
 
+// OrderBalance with the common case of a few neighbours on each side done in place.
+inline int64_t TMinXPair::SideBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const {
+  if (xs.size() * ys.size() > 16) return Level->Graph->OrderBalance(xs, ys);
+  int32_t balance = 0;
+  for (const TMinXNode* x : xs) {
+    const int32_t px = x->IndexInLevel;
+    for (const TMinXNode* y : ys) balance += int32_t{px < y->IndexInLevel} - int32_t{px > y->IndexInLevel};
+  }
+  return balance;
+}
+
 int64_t TMinXPair::ComputeSwitchDiff() const {
   // Edge pairs whose far ends stand in the same order as the pair's two nodes do not cross
   // now and would after the switch; the others cross now and would not.
   const TMinXNode& a = *Level->Nodes[static_cast<size_t>(Index)];
   const TMinXNode& b = *Level->Nodes[static_cast<size_t>(Index) + 1];
-  int64_t diff = 0;
-  if (!a.OutNodes.empty() && !b.OutNodes.empty()) diff += Level->Graph->OrderBalance(a.OutNodes, b.OutNodes);
-  if (!a.InNodes.empty() && !b.InNodes.empty()) diff += Level->Graph->OrderBalance(a.InNodes, b.InNodes);
-  return diff;
+  return SideBalance(a.OutNodes, b.OutNodes) + SideBalance(a.InNodes, b.InNodes);
 }
 
 void TMinXGraph::InitPairs() {

@@ -51,6 +51,9 @@ public:
   // pairs of their out-neighbours and the pairs of their in-neighbours (a shared neighbour
   // never counts), the edge pairs that would cross after a switch minus those that cross now.
   int64_t ComputeSwitchDiff() const;
+
+private:
+  int64_t SideBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const;
 };
 
 // One per graph level, at the same index. Nodes: the current order; Pairs: max(n - 1, 0)
