@@ -76,12 +76,12 @@ void BM_MinimizeCrossings_DeepNarrow_Plain(benchmark::State& state) { RunMinimiz
 
 // Arguments: items of the bill of materials (about the visible nodes), or nodes.
 BENCHMARK(BM_MinimizeCrossings_Bom)
-    ->Arg(1000)->Arg(2000)->Arg(10000)->Arg(30000)->Arg(100000)
+    ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(30000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MinimizeCrossings_Bom_Plain)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MinimizeCrossings_Bom_Plain)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MinimizeCrossings_DeepNarrow)
-    ->Arg(2000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MinimizeCrossings_DeepNarrow_Plain)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Arg(2000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MinimizeCrossings_DeepNarrow_Plain)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace gozinto::bench
