@@ -101,8 +101,8 @@ TEST(MinimizeCrossingsTest, LeavesGraphsWithoutTwoNodesOnALevelAlone) {
 }
 
 TEST(MinimizeCrossingsTest, WritesBackAGraphWithoutCrossingsUnsearched) {
-  // Every switch would add crossings (or, for a node without edges, change nothing),
-  // and since there is nothing to remove the search does not even start.
+  // The starting order has no crossings: no pass, no shuffle, nothing drawn, and the order
+  // is written back as it was.
   auto graph = LayeredGraph("b a e | d c f", "b-d a-c a-f e-f");
   ASSERT_EQ(CountLevelCrossings(*graph), 0);
   ReseedRandom();
