@@ -31,7 +31,8 @@ public:
   // Defined inline in minx_graph.h, after TMinXPair.
   inline void Bind(TMinXPair* pair);
   inline void Unbind(TMinXPair* pair);
-  // Takes every one of `pairs` out at once; all of them must be filed.
+  // Empties every bucket at once; `pairs` must include every filed pair (all their links
+  // are cleared).
   void UnbindAll(std::span<TMinXPair> pairs);
 
   TMinXPair* LowestPair() const;
