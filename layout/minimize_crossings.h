@@ -29,6 +29,14 @@ struct TMinimizeCrossingsStats {
 };
 
 // TLvlGraph::MinimizeCrossings, reporting its counters into `stats` when given.
+// Graphs with fewer than 2 levels or 3 nodes, or without a level of two nodes, are left
+// alone. Otherwise greedy passes of neighbour switches (the most profitable first, a pass
+// ending when the lowest difference is 0) alternate with random reshuffles of every level
+// until an order without crossings is stored or, after a pass, the steps exceed
+// min(NodeCount², 100000); a pass takes at most NodeCount × 100 steps. The best order
+// seen (the later one on equal counts) is written back. Every node of the graph must sit
+// on one of its levels. Draws NodeCount values from the process-wide generator per
+// reshuffle and reports nothing.
 void MinimizeCrossings(TLvlGraph& graph, TMinimizeCrossingsStats* stats);
 
 }  // namespace gozinto

@@ -13,36 +13,16 @@ TMinXBuckets::TMinXBuckets(int64_t denseRadius)
       filled_((dense_.size() + 63) / 64, 0),
       filledWords_((filled_.size() + 63) / 64, 0) {}
 
-TMinXPair* TMinXBuckets::Head(int64_t value) const {
-  if (IsDense(value)) return dense_[Slot(value)];
+TMinXPair* TMinXBuckets::SparseHead(int64_t value) const {
   auto found = sparse_.find(value);
   return found == sparse_.end() ? nullptr : found->second;
 }
 
-void TMinXBuckets::SetHead(int64_t value, TMinXPair* head) {
-  if (IsDense(value)) {
-    const size_t slot = Slot(value);
-    dense_[slot] = head;
-    if (head)
-      MarkFilled(slot);
-    else
-      MarkEmpty(slot);
-  } else if (head) {
+void TMinXBuckets::SetSparseHead(int64_t value, TMinXPair* head) {
+  if (head)
     sparse_[value] = head;
-  } else {
+  else
     sparse_.erase(value);
-  }
-}
-
-void TMinXBuckets::MarkFilled(size_t slot) {
-  filled_[slot >> 6] |= uint64_t{1} << (slot & 63);
-  filledWords_[slot >> 12] |= uint64_t{1} << ((slot >> 6) & 63);
-}
-
-void TMinXBuckets::MarkEmpty(size_t slot) {
-  uint64_t& word = filled_[slot >> 6];
-  word &= ~(uint64_t{1} << (slot & 63));
-  if (word == 0) filledWords_[slot >> 12] &= ~(uint64_t{1} << ((slot >> 6) & 63));
 }
 
 int64_t TMinXBuckets::FirstFilledSlot(size_t from) const {
@@ -61,31 +41,6 @@ int64_t TMinXBuckets::FirstFilledSlot(size_t from) const {
     }
   }
   return -1;
-}
-
-void TMinXBuckets::Bind(TMinXPair* pair) {
-  const int64_t value = pair->SwitchDiff;
-  TMinXPair* head = Head(value);
-  pair->PrevSameSwitchDiff = nullptr;
-  pair->NextSameSwitchDiff = head;
-  if (head) head->PrevSameSwitchDiff = pair;
-  SetHead(value, pair);
-  if (!hasLowest_ || lowest_ > value) {
-    hasLowest_ = true;
-    lowest_ = value;
-  }
-}
-
-void TMinXBuckets::Unbind(TMinXPair* pair) {
-  if (pair->PrevSameSwitchDiff) {
-    pair->PrevSameSwitchDiff->NextSameSwitchDiff = pair->NextSameSwitchDiff;
-  } else {
-    SetHead(pair->SwitchDiff, pair->NextSameSwitchDiff);
-    if (!pair->NextSameSwitchDiff && lowest_ == pair->SwitchDiff) FindLowestSwitchDiff();
-  }
-  if (pair->NextSameSwitchDiff) pair->NextSameSwitchDiff->PrevSameSwitchDiff = pair->PrevSameSwitchDiff;
-  pair->PrevSameSwitchDiff = nullptr;
-  pair->NextSameSwitchDiff = nullptr;
 }
 
 void TMinXBuckets::UnbindAll(std::span<TMinXPair> pairs) {

@@ -28,9 +28,11 @@ public:
   TMinXBuckets(const TMinXBuckets&) = delete;
   TMinXBuckets& operator=(const TMinXBuckets&) = delete;
 
-  void Bind(TMinXPair* pair);
-  void Unbind(TMinXPair* pair);
-  // Takes every one of `pairs` out at once; all of them must be filed.
+  // Defined inline in minx_graph.h, after TMinXPair.
+  inline void Bind(TMinXPair* pair);
+  inline void Unbind(TMinXPair* pair);
+  // Empties every bucket at once; `pairs` must include every filed pair (all their links
+  // are cleared).
   void UnbindAll(std::span<TMinXPair> pairs);
 
   TMinXPair* LowestPair() const;
@@ -40,10 +42,22 @@ public:
 private:
   bool IsDense(int64_t value) const { return value >= -radius_ && value <= radius_; }
   size_t Slot(int64_t value) const { return static_cast<size_t>(value + radius_); }
-  TMinXPair* Head(int64_t value) const;
-  void SetHead(int64_t value, TMinXPair* head);
-  void MarkFilled(size_t slot);
-  void MarkEmpty(size_t slot);
+  TMinXPair* Head(int64_t value) const {
+    return IsDense(value) ? dense_[Slot(value)] : SparseHead(value);
+  }
+  void SetHead(int64_t value, TMinXPair* head) {
+    if (!IsDense(value)) return SetSparseHead(value, head);
+    const size_t slot = Slot(value);
+    dense_[slot] = head;
+    if (head) {
+      filled_[slot >> 6] |= uint64_t{1} << (slot & 63);
+      filledWords_[slot >> 12] |= uint64_t{1} << ((slot >> 6) & 63);
+    } else if ((filled_[slot >> 6] &= ~(uint64_t{1} << (slot & 63))) == 0) {
+      filledWords_[slot >> 12] &= ~(uint64_t{1} << ((slot >> 6) & 63));
+    }
+  }
+  TMinXPair* SparseHead(int64_t value) const;
+  void SetSparseHead(int64_t value, TMinXPair* head);
   int64_t FirstFilledSlot(size_t from) const;  // -1 when none
   // The smallest value of a non-empty bucket, after the bucket of lowest_ emptied.
   void FindLowestSwitchDiff();

@@ -1,11 +1,18 @@
 #include "layout/minx_graph.h"
 
 #include <algorithm>
+#include <array>
 
 #include "graph/lvl_graph.h"
 #include "layout/crossing_count.h"
 
 namespace gozinto {
+
+namespace {
+
+constexpr size_t kGatherSize = 64;
+
+}  // namespace
 
 TMinXGraph::TMinXGraph(TLvlGraph& graph)
     : Graph(graph),
@@ -79,21 +86,20 @@ void TMinXGraph::BuildNeighbours(
   }
 }
 
-void TMinXGraph::CountOrderedPairs(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys,
-                                   int64_t& before, int64_t& after) const {
-  before = 0;
-  after = 0;
-  if (xs.empty() || ys.empty()) return;
-  if (xs.size() * ys.size() <= 64) {
-    for (const TMinXNode* x : xs)
-      for (const TMinXNode* y : ys) {
-        if (x == y) continue;
-        if (x->IndexInLevel < y->IndexInLevel)
-          ++before;
-        else
-          ++after;
-      }
-    return;
+int64_t TMinXGraph::OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const {
+  // Positions in one level are distinct, so equal positions mean the same node, which is
+  // neither before nor after itself.
+  int64_t balance = 0;
+  if (ys.size() <= kGatherSize && xs.size() * ys.size() <= 4096) {
+    // Gathered once, ys' positions are compared with every x in a loop the compiler vectorises.
+    std::array<int32_t, kGatherSize> positions;
+    for (size_t i = 0; i < ys.size(); ++i) positions[i] = ys[i]->IndexInLevel;
+    int32_t sum = 0;
+    for (const TMinXNode* x : xs) {
+      const int32_t px = x->IndexInLevel;
+      for (size_t i = 0; i < ys.size(); ++i) sum += int32_t{px < positions[i]} - int32_t{px > positions[i]};
+    }
+    return sum;
   }
   // Hubs: count through the sorted positions instead of all |xs| * |ys| combinations.
   scratchX_.clear();
@@ -102,40 +108,33 @@ void TMinXGraph::CountOrderedPairs(std::span<TMinXNode* const> xs, std::span<TMi
   for (const TMinXNode* y : ys) scratchY_.push_back(y->IndexInLevel);
   std::sort(scratchX_.begin(), scratchX_.end());
   std::sort(scratchY_.begin(), scratchY_.end());
-  size_t less = 0;
-  size_t notGreater = 0;
+  size_t below = 0;
+  size_t notAbove = 0;
   for (int32_t y : scratchY_) {
-    while (less < scratchX_.size() && scratchX_[less] < y) ++less;
-    while (notGreater < scratchX_.size() && scratchX_[notGreater] <= y) ++notGreater;
-    before += static_cast<int64_t>(less);
-    after += static_cast<int64_t>(scratchX_.size() - notGreater);
+    while (below < scratchX_.size() && scratchX_[below] < y) ++below;
+    while (notAbove < scratchX_.size() && scratchX_[notAbove] <= y) ++notAbove;
+    balance += static_cast<int64_t>(below) - static_cast<int64_t>(scratchX_.size() - notAbove);
   }
+  return balance;
 }
 
-void TMinXLevel::CountPairCrossings(const TMinXNode& nodeA, const TMinXNode& nodeB,
-                                    int64_t& crossings, int64_t& switchCrossings) const {
-  crossings = 0;
-  switchCrossings = 0;
-  const bool aFirst = nodeA.IndexInLevel < nodeB.IndexInLevel;
-  int64_t before = 0;
-  int64_t after = 0;
-  for (int side = 0; side < 2; ++side) {
-    if (side == 0)
-      Graph->CountOrderedPairs(nodeA.OutNodes, nodeB.OutNodes, before, after);
-    else
-      Graph->CountOrderedPairs(nodeA.InNodes, nodeB.InNodes, before, after);
-    // Neighbours in the same order as the two nodes do not cross now and would after a switch.
-    switchCrossings += aFirst ? before : after;
-    crossings += aFirst ? after : before;
+// OrderBalance with the common case of a few neighbours on each side done in place.
+inline int64_t TMinXPair::SideBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const {
+  if (xs.size() * ys.size() > 16) return Level->Graph->OrderBalance(xs, ys);
+  int32_t balance = 0;
+  for (const TMinXNode* x : xs) {
+    const int32_t px = x->IndexInLevel;
+    for (const TMinXNode* y : ys) balance += int32_t{px < y->IndexInLevel} - int32_t{px > y->IndexInLevel};
   }
+  return balance;
 }
 
 int64_t TMinXPair::ComputeSwitchDiff() const {
-  int64_t crossings = 0;
-  int64_t switchCrossings = 0;
-  Level->CountPairCrossings(*Level->Nodes[static_cast<size_t>(Index)],
-                            *Level->Nodes[static_cast<size_t>(Index) + 1], crossings, switchCrossings);
-  return switchCrossings - crossings;
+  // Edge pairs whose far ends stand in the same order as the pair's two nodes do not cross
+  // now and would after the switch; the others cross now and would not.
+  const TMinXNode& a = *Level->Nodes[static_cast<size_t>(Index)];
+  const TMinXNode& b = *Level->Nodes[static_cast<size_t>(Index) + 1];
+  return SideBalance(a.OutNodes, b.OutNodes) + SideBalance(a.InNodes, b.InNodes);
 }
 
 void TMinXGraph::InitPairs() {

@@ -47,8 +47,13 @@ public:
   TMinXPair* PrevSameSwitchDiff = nullptr;
   TMinXPair* NextSameSwitchDiff = nullptr;
 
-  // The SwitchDiff the pair's two nodes have in the current order, counted afresh.
+  // The SwitchDiff of the two nodes now at Index and Index + 1, counted afresh: over the
+  // pairs of their out-neighbours and the pairs of their in-neighbours (a shared neighbour
+  // never counts), the edge pairs that would cross after a switch minus those that cross now.
   int64_t ComputeSwitchDiff() const;
+
+private:
+  int64_t SideBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const;
 };
 
 // One per graph level, at the same index. Nodes: the current order; Pairs: max(n - 1, 0)
@@ -62,12 +67,6 @@ public:
   std::vector<TMinXNode*> Nodes;
   std::span<TMinXPair> Pairs;
   std::vector<TLvlGraphNode*> BestOrder;
-
-  // Of the edge pairs between the two nodes' neighbours on one side (out with out, in with
-  // in; a shared neighbour never counts): how many cross now, and how many would cross
-  // after the two nodes were switched.
-  void CountPairCrossings(const TMinXNode& nodeA, const TMinXNode& nodeB, int64_t& crossings,
-                          int64_t& switchCrossings) const;
 };
 
 // The search. Built from a graph (every node on a level of that graph), it mirrors the
@@ -106,7 +105,12 @@ public:
   TMinXPair* GetLowestPair() const { return buckets_.LowestPair(); }
   // A new value refiles the pair at the head of its new bucket; an unchanged one keeps
   // its place.
-  void SetSwitchDiff(TMinXPair& pair, int64_t value);
+  void SetSwitchDiff(TMinXPair& pair, int64_t value) {
+    if (value == pair.SwitchDiff) return;
+    buckets_.Unbind(&pair);
+    pair.SwitchDiff = value;
+    buckets_.Bind(&pair);
+  }
   void SwitchPair(TMinXPair& pair);
   // X and Y side by side on a level next to two just-switched nodes: the edge pair to
   // them flips between crossing and not crossing, so their pair's SwitchDiff moves by 2.
@@ -122,16 +126,16 @@ public:
   void ApplyBestOrder();
 
 private:
-  friend class TMinXLevel;
+  friend class TMinXPair;
 
   void BuildNeighbours(const std::unordered_map<const TLvlGraphNode*, TMinXNode*>& graphNodeToNode);
   void Exchange(TMinXLevel& level, int32_t i, int32_t k);
   // UpdateNeighbourPair for every X of xs (outer) and Y of ys (inner), in that order,
   // visiting only the Y that stand next to X.
   void UpdateNeighbourPairs(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys);
-  // Edge pairs (x, y) of xs × ys, x != y, with x before y and with x after y.
-  void CountOrderedPairs(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys,
-                         int64_t& before, int64_t& after) const;
+  // Over the combinations (x, y) of xs × ys, x != y, all on one level: how many have x
+  // before y, minus how many have x after y.
+  int64_t OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const;
 
   std::vector<TMinXNode> nodes_;
   std::vector<TMinXNode*> neighbours_;  // storage of every InNodes and OutNodes
@@ -141,5 +145,31 @@ private:
   mutable std::vector<int32_t> scratchX_;
   mutable std::vector<int32_t> scratchY_;
 };
+
+// The hot paths of the bucket queue, inline where the pair is complete.
+inline void TMinXBuckets::Bind(TMinXPair* pair) {
+  const int64_t value = pair->SwitchDiff;
+  TMinXPair* head = Head(value);
+  pair->PrevSameSwitchDiff = nullptr;
+  pair->NextSameSwitchDiff = head;
+  if (head) head->PrevSameSwitchDiff = pair;
+  SetHead(value, pair);
+  if (!hasLowest_ || lowest_ > value) {
+    hasLowest_ = true;
+    lowest_ = value;
+  }
+}
+
+inline void TMinXBuckets::Unbind(TMinXPair* pair) {
+  if (pair->PrevSameSwitchDiff) {
+    pair->PrevSameSwitchDiff->NextSameSwitchDiff = pair->NextSameSwitchDiff;
+  } else {
+    SetHead(pair->SwitchDiff, pair->NextSameSwitchDiff);
+    if (!pair->NextSameSwitchDiff && lowest_ == pair->SwitchDiff) FindLowestSwitchDiff();
+  }
+  if (pair->NextSameSwitchDiff) pair->NextSameSwitchDiff->PrevSameSwitchDiff = pair->PrevSameSwitchDiff;
+  pair->PrevSameSwitchDiff = nullptr;
+  pair->NextSameSwitchDiff = nullptr;
+}
 
 }  // namespace gozinto

@@ -14,13 +14,6 @@ void TMinXGraph::StoreAsBest(bool onlyIfBetter) {
   bestOrder_.StoreCurrent();
 }
 
-void TMinXGraph::SetSwitchDiff(TMinXPair& pair, int64_t value) {
-  if (value == pair.SwitchDiff) return;
-  buckets_.Unbind(&pair);
-  pair.SwitchDiff = value;
-  buckets_.Bind(&pair);
-}
-
 void TMinXGraph::Exchange(TMinXLevel& level, int32_t i, int32_t k) {
   std::swap(level.Nodes[static_cast<size_t>(i)], level.Nodes[static_cast<size_t>(k)]);
   level.Nodes[static_cast<size_t>(i)]->IndexInLevel = i;
@@ -62,7 +55,11 @@ void TMinXGraph::UpdateNeighbourPair(const TMinXNode& x, const TMinXNode& y) {
 }
 
 void TMinXGraph::UpdateNeighbourPairs(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) {
-  if (xs.empty() || ys.empty()) return;
+  if (xs.size() * ys.size() <= 16) {
+    for (const TMinXNode* x : xs)
+      for (const TMinXNode* y : ys) UpdateNeighbourPair(*x, *y);
+    return;
+  }
   // Only a Y right before or right after X changes anything, so instead of trying every
   // combination each X looks at its two neighbours and asks where they stand in ys: the
   // calls that matter come in exactly the order of the full double loop.

@@ -101,8 +101,8 @@ TEST(MinimizeCrossingsTest, LeavesGraphsWithoutTwoNodesOnALevelAlone) {
 }
 
 TEST(MinimizeCrossingsTest, WritesBackAGraphWithoutCrossingsUnsearched) {
-  // Every switch would add crossings (or, for a node without edges, change nothing),
-  // and since there is nothing to remove the search does not even start.
+  // The starting order has no crossings: no pass, no shuffle, nothing drawn, and the order
+  // is written back as it was.
   auto graph = LayeredGraph("b a e | d c f", "b-d a-c a-f e-f");
   ASSERT_EQ(CountLevelCrossings(*graph), 0);
   ReseedRandom();
@@ -149,6 +149,42 @@ TEST(MinimizeCrossingsTest, IgnoresEdgesThatDoNotRunIntoTheNextLevel) {
     EXPECT_EQ(Minimize(*noisy), bareStats);
     EXPECT_TRUE(RandomState() == bareGenerator);
     EXPECT_EQ(DescribeOrder(*noisy), DescribeOrder(*bare));
+  }
+}
+
+// A few hubs on either side of one wide level, each tied to most of its nodes: pairs of hubs
+// have thousands of edge pairs to weigh, which the library counts by sorting.
+std::unique_ptr<TLvlGraph> HubGraph(uint32_t seed) {
+  std::mt19937 gen(seed);
+  auto graph = std::make_unique<TLvlGraph>();
+  graph->SetLevelCount(3);
+  const int32_t sizes[] = {5, 150, 5};
+  for (int32_t level = 0; level < 3; ++level)
+    for (int32_t k = 0; k < sizes[level]; ++k)
+      graph->GetNode(std::to_string(level) + "." + std::to_string(k), true)->SetLevel(graph->Levels(level));
+  for (int32_t k = 0; k < 150; ++k) {
+    TLvlGraphNode* middle = graph->Levels(1)->Nodes(k);
+    for (int32_t hub = 0; hub < 5; ++hub) {
+      if (gen() % 10 < 7) graph->GetEdge(graph->Levels(0)->Nodes(hub), middle, true);
+      if (gen() % 10 < 7) graph->GetEdge(middle, graph->Levels(2)->Nodes(hub), true);
+    }
+  }
+  return graph;
+}
+
+TEST(MinimizeCrossingsTest, MatchesThePlainImplementationAroundHubs) {
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    auto fast = HubGraph(seed);
+    auto plain = HubGraph(seed);
+    ReseedRandom(seed);
+    const TMinimizeCrossingsStats fastStats = Minimize(*fast);
+    const std::mt19937 fastGenerator = RandomState();
+    ReseedRandom(seed);
+    EXPECT_EQ(PlainMinimizeCrossings(*plain), fastStats);
+    EXPECT_TRUE(RandomState() == fastGenerator);
+    EXPECT_EQ(DescribeOrder(*fast), DescribeOrder(*plain));
+    EXPECT_GT(fastStats.switches, 0);
   }
 }
 

@@ -31,7 +31,7 @@ TEST(MinXBucketsTest, LowestValueFirstAndAmongEqualValuesTheLastFiled) {
   pairs[0].SwitchDiff = -7;  // beyond the radius on the other side
   buckets.Bind(&pairs[0]);
   EXPECT_EQ(buckets.LowestPair(), &pairs[0]);
-  buckets.UnbindAll(std::span<TMinXPair>(pairs).subspan(0, 1));
+  buckets.UnbindAll(pairs);
   EXPECT_EQ(buckets.LowestPair(), nullptr);
 }
 
@@ -76,7 +76,9 @@ TEST(MinXBucketsTest, AgreesWithAModelOfFilingTimes) {
           expected = &pairs[k];
       }
       ASSERT_EQ(buckets.LowestPair(), expected) << "step " << step;
-      if (expected) ASSERT_EQ(buckets.LowestSwitchDiff(), expected->SwitchDiff);
+      if (expected) {
+        ASSERT_EQ(buckets.LowestSwitchDiff(), expected->SwitchDiff);
+      }
     }
   }
 }

@@ -1,0 +1,87 @@
+// Crossing minimisation: the library's search beside the plain reference kept in the
+// tests, on the same layered graphs. Both compute the same orders (the tests prove it),
+// so only time and memory differ.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include "graph/lvl_graph.h"
+#include "layered_bom.h"
+#include "layout/minimize_crossings.h"
+#include "layout/minx_graph.h"
+#include "layout/random.h"
+#include "layout/plain_min_crossings.h"
+
+namespace gozinto::bench {
+namespace {
+
+using TGraphMaker = std::unique_ptr<TLvlGraph> (*)(int64_t);
+
+std::unique_ptr<TLvlGraph> Bom(int64_t items) { return MakeLayeredBom(items); }
+std::unique_ptr<TLvlGraph> DeepNarrow(int64_t nodes) {
+  return MakeDeepNarrow(static_cast<int32_t>(nodes / 4), 4);
+}
+
+int64_t EdgeCount(const TLvlGraph& graph) {
+  int64_t edges = 0;
+  for (const TLvlGraphNode* node : graph.NodeList()) edges += node->OutEdgeCount();
+  return edges;
+}
+
+template <bool kPlain>
+void RunMinimize(benchmark::State& state, TGraphMaker make) {
+  TMinimizeCrossingsStats stats;
+  int64_t nodes = 0;
+  int64_t edges = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<TLvlGraph> graph = make(state.range(0));
+    nodes = graph->NodeCount();
+    edges = EdgeCount(*graph);
+    ReseedRandom();
+    state.ResumeTiming();
+    if constexpr (kPlain)
+      stats = test::PlainMinimizeCrossings(*graph);
+    else
+      MinimizeCrossings(*graph, &stats);
+    state.PauseTiming();
+    graph.reset();
+    state.ResumeTiming();
+  }
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["edges"] = static_cast<double>(edges);
+  state.counters["steps"] = static_cast<double>(stats.steps);
+  state.counters["shuffles"] = static_cast<double>(stats.shuffles);
+  state.counters["start_x"] = static_cast<double>(stats.startCrossings.value_or(0));
+  state.counters["best_x"] = static_cast<double>(stats.bestCrossings.value_or(0));
+  if (!kPlain) {
+    // What the mirror holds once built: nodes, neighbour lists, pairs and bucket heads.
+    std::unique_ptr<TLvlGraph> graph = make(state.range(0));
+    const size_t before = mallinfo2().uordblks;
+    {
+      TMinXGraph mirror(*graph);
+      state.counters["mirror_B_per_node"] =
+          static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(nodes);
+    }
+  } else {
+    // The plain bucket array alone: 2 * NodeCount^2 + 1 heads.
+    state.counters["bucket_B_per_node"] = (2.0 * nodes * nodes + 1) * sizeof(void*) / nodes;
+  }
+}
+
+void BM_MinimizeCrossings_Bom(benchmark::State& state) { RunMinimize<false>(state, Bom); }
+void BM_MinimizeCrossings_Bom_Plain(benchmark::State& state) { RunMinimize<true>(state, Bom); }
+void BM_MinimizeCrossings_DeepNarrow(benchmark::State& state) { RunMinimize<false>(state, DeepNarrow); }
+void BM_MinimizeCrossings_DeepNarrow_Plain(benchmark::State& state) { RunMinimize<true>(state, DeepNarrow); }
+
+// Arguments: items of the bill of materials (about the visible nodes), or nodes.
+BENCHMARK(BM_MinimizeCrossings_Bom)
+    ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(30000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MinimizeCrossings_Bom_Plain)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MinimizeCrossings_DeepNarrow)
+    ->Arg(2000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MinimizeCrossings_DeepNarrow_Plain)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace gozinto::bench
