@@ -1,0 +1,99 @@
+// The widget on generated bills of materials, rendered offscreen: a full auto-layout run,
+// a repaint of the visible window, and one mouse move with the highlighting and repaint it
+// causes.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <cstdlib>
+
+#include "bom_generator.h"
+#include "control/lvl_graph_control.h"
+#include "control/node_style.h"
+#include "graph/input_file.h"
+#include "graph/lvl_graph.h"
+
+namespace gozinto::bench {
+namespace {
+
+// The viewer's window: 1001 x 606 client, high levels, captions scaled 1, nodes 20 wide.
+std::unique_ptr<TLvlGraphControl> ViewerControl(int64_t lines) {
+  auto control = std::make_unique<TLvlGraphControl>();
+  control->SetOptions(control->Options() | lgoHighLevels);
+  control->NodeStyle()->SetCaptionScale(1);
+  control->NodeStyle()->SetWidth(20);
+  control->NodeStyle()->SetColoring(lgncNone);
+  control->SetScreenHeight(1080);
+  control->show();
+  control->resize(1001 + control->width() - control->viewport()->width(),
+                  606 + control->height() - control->viewport()->height());
+  control->BeginUpdate();
+  ReadEdges(*control->Graph(), GenerateBom({.lines = lines}));
+  ColorNodesByRole(*control->Graph());
+  control->EndUpdate();
+  return control;
+}
+
+void BM_AutoLayout(benchmark::State& state) {
+  int32_t nodes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto control = ViewerControl(state.range(0));
+    state.ResumeTiming();
+    control->AutoLayout();
+    state.PauseTiming();
+    nodes = control->Graph()->NodeCount();
+    control.reset();
+    state.ResumeTiming();
+  }
+  state.counters["nodes_after"] = nodes;
+}
+BENCHMARK(BM_AutoLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A laid-out graph of about 10,000 nodes (20,000 lines), painted once.
+TLvlGraphControl& LaidOut() {
+  static std::unique_ptr<TLvlGraphControl> control = [] {
+    auto c = ViewerControl(20000);
+    c->viewport()->repaint();
+    return c;
+  }();
+  return *control;
+}
+
+void BM_Repaint(benchmark::State& state) {
+  TLvlGraphControl& control = LaidOut();
+  for (auto _ : state) control.viewport()->repaint();
+  state.counters["nodes"] = control.Graph()->NodeCount();
+}
+BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
+
+void BM_HoverMove(benchmark::State& state) {
+  TLvlGraphControl& control = LaidOut();
+  // Back and forth between two nodes of the visible window: every move changes the highlight.
+  const TLvlGraphLevel* level = control.Graph()->Levels(1);
+  const QPoint first(level->DrawPosition() + 2, level->Nodes(0)->DrawPosition() + 2);
+  const QPoint second(level->DrawPosition() + 2, level->Nodes(1)->DrawPosition() + 2);
+  bool toggle = false;
+  for (auto _ : state) {
+    const QPoint at = (toggle = !toggle) ? first : second;
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), control.viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control.viewport(), &move);
+    control.viewport()->repaint();
+  }
+  state.counters["nodes"] = control.Graph()->NodeCount();
+}
+BENCHMARK(BM_HoverMove)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gozinto::bench
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
