@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graph/edge.h"
+#include "graph/error.h"
 #include "graph/graph.h"
 #include "graph/level.h"
 #include "graph/node.h"
@@ -76,6 +77,8 @@ void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode) {
       TLvlGraphEdge* edge = source->OutEdges(j);
       if (!IsLong(edge)) continue;
       TLvlGraphNode* target = edge->Target();
+      const int32_t targetIndex = index.Of(target);
+      if (targetIndex < 0) throw ELvlGraphError("wrong graph");  // an edge into another graph
       const int32_t first = LevelIndex(source) + 1;
       const int32_t last = LevelIndex(target);
       const float weight = edge->Weight();
@@ -85,7 +88,7 @@ void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode) {
       THiddenNodes* shared = nullptr;
       if (splitMode != lgesSeparate) {
         TNodeInfo& sourceInfo = infos[i];
-        TNodeInfo& targetInfo = infos[index.Of(target)];
+        TNodeInfo& targetInfo = infos[targetIndex];
         if (splitMode == lgesMergeSource)
           shared = &sourceInfo.HiddenNodes;
         else if (splitMode == lgesMergeTarget)

@@ -143,6 +143,23 @@ TEST(AssignLevelsTest, BackEdgeMismatchMessage) {
             "Source.Index=2 Target.Index=1\"");
 }
 
+// GetEdge does not check that both nodes are of its graph; the layout steps refuse such an
+// edge instead of looking up a node they do not know.
+TEST(AssignLevelsTest, AnEdgeIntoAnotherGraphIsRefused) {
+  TLvlGraph other;
+  TLvlGraphNode* b = other.GetNode("B", true);
+  other.SetLevelCount(3);
+  b->SetLevel(other.Levels(2));
+  TLvlGraph graph;
+  TLvlGraphNode* a = graph.GetNode("A", true);
+  TLvlGraphEdge* edge = graph.GetEdge(a, b, true);
+  EXPECT_EQ(ErrorOf([&] { graph.AssignLevels(true); }), "raised: \"wrong graph\"");
+  EXPECT_EQ(ErrorOf([&] { graph.SplitLongEdges(lgesSeparate); }), "raised: \"wrong graph\"");
+  EXPECT_EQ(a->OutEdgeCount(), 1);
+  EXPECT_EQ(graph.NodeCount(), 1);
+  delete edge;
+}
+
 // A chain far longer than a recursive walk survives. Each recursion level costs a frame of
 // at least return address, saved registers and loop state (some 50 bytes optimised, well
 // over 100 under the sanitizers), so 300,000 levels need more than the usual 8 MiB stack.
