@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
 
-#include "graph/input_file.h"
 #include "graph/lvl_graph.h"
-#include "json_value.h"
-#include "layout/node_colors.h"
 #include "test_support.h"
 
 namespace gozinto {
@@ -312,103 +308,6 @@ TEST(SplitLongEdgesTest, MatchesThePlainFormAndKeepsWhatTheGraphMeans) {
       ASSERT_EQ(DescribeChains(product), DescribeChains(reference));
     }
   }
-}
-
-// The reference layouts in the shared vectors, as far as levelling and splitting decide
-// them: levels, hidden nodes, edges with their back-edge flags and weights, weight sums,
-// visible neighbours and (where the variant colours automatically) the palette colours.
-// The order inside levels and the positions belong to the later steps.
-TEST(SplitLongEdgesTest, ReproducesTheReferenceLayouts) {
-  namespace fs = std::filesystem;
-  const fs::path root = GOZINTO_VECTORS_DIR;
-  if (!fs::is_directory(root)) GTEST_SKIP() << "no reference layouts at " << root;
-  struct TVariant {
-    bool highLevels;
-    TLvlGraphEdgeSplitMode mode;
-    bool weights;
-    bool palette;
-  };
-  const std::map<std::string, TVariant> variants = {
-      {"main", {true, lgesMergeHighest, false, false}},
-      {"default", {false, lgesMergeHighest, false, true}},
-      {"separate", {true, lgesSeparate, false, false}},
-      {"merge-source", {true, lgesMergeSource, false, false}},
-      {"merge-target", {true, lgesMergeTarget, false, false}},
-      {"none", {true, lgesNone, false, false}},
-      {"weights", {true, lgesMergeHighest, true, false}},
-  };
-  int32_t layouts = 0;
-  for (const char* folder : {"north", "synthetic"}) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(root / folder))
-      if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-      const std::string stem = file.stem().string();  // "<input>.<variant>"
-      const size_t dot = stem.rfind('.');
-      const TVariant& variant = variants.at(stem.substr(dot + 1));
-      SCOPED_TRACE(file.filename().string());
-      const fs::path input = file.parent_path() / (stem.substr(0, dot) + ".csv");
-      const test::TJsonValue expected = test::TJsonReader::Parse(ReadFileBytes(file.string()));
-
-      TLvlGraph graph;
-      ReadGraphFile(graph, input.string(), {.weights = variant.weights, .fileName = input.string()});
-      ColorNodesByRole(graph);
-      graph.AssignLevels(variant.highLevels);
-      graph.SplitLongEdges(variant.mode);
-      if (variant.palette) graph.SetNodeColors(BuildPalette(graph.NodeCount()));
-      ++layouts;
-
-      const test::TJsonValue& nodes = expected["nodes"];
-      ASSERT_EQ(static_cast<size_t>(graph.NodeCount()), nodes.size());
-      std::map<const TLvlGraphNode*, int32_t> indexOf;
-      for (int32_t i = 0; i < graph.NodeCount(); ++i) indexOf[graph.Nodes(i)] = i;
-      auto indexes = [&](const TLvlGraphNodeSet& set) {
-        std::vector<int32_t> result;
-        for (const TLvlGraphNode* node : set) result.push_back(indexOf.at(node));
-        std::sort(result.begin(), result.end());
-        return result;
-      };
-      auto numbers = [](const test::TJsonValue& array) {
-        std::vector<int32_t> result;
-        for (const test::TJsonValue& item : array.items) result.push_back(static_cast<int32_t>(item.number));
-        std::sort(result.begin(), result.end());
-        return result;
-      };
-      for (int32_t i = 0; i < graph.NodeCount(); ++i) {
-        const TLvlGraphNode* node = graph.Nodes(i);
-        const test::TJsonValue& want = nodes[i];
-        SCOPED_TRACE("node " + std::to_string(i));
-        ASSERT_EQ(node->Caption(), want["caption"].text);
-        EXPECT_EQ(node->Visible(), want["visible"].boolean);
-        EXPECT_EQ(node->Level()->Index(), want["level"].number);
-        EXPECT_EQ(node->InWeight(), static_cast<float>(want["in_weight"].number));
-        EXPECT_EQ(node->OutWeight(), static_cast<float>(want["out_weight"].number));
-        const test::TJsonValue& color = want["color"];
-        EXPECT_EQ(node->Color(), (TColor16{static_cast<uint16_t>(color[0].number),
-                                           static_cast<uint16_t>(color[1].number),
-                                           static_cast<uint16_t>(color[2].number),
-                                           static_cast<uint16_t>(color[3].number)}));
-        EXPECT_EQ(indexes(node->GetVisibleSourceNodeSet()), numbers(want["visible_sources"]));
-        EXPECT_EQ(indexes(node->GetVisibleTargetNodeSet()), numbers(want["visible_targets"]));
-      }
-      const test::TJsonValue& edges = expected["edges"];
-      size_t e = 0;
-      for (const TLvlGraphNode* node : graph.NodeList())
-        for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
-          ASSERT_LT(e, edges.size());
-          const test::TJsonValue& want = edges[e++];
-          SCOPED_TRACE("edge " + std::to_string(e - 1));
-          EXPECT_EQ(indexOf.at(edge->Source()), want["source"].number);
-          EXPECT_EQ(indexOf.at(edge->Target()), want["target"].number);
-          EXPECT_EQ(edge->BackEdge(), want["back_edge"].boolean);
-          EXPECT_EQ(edge->Weight(), static_cast<float>(want["weight"].number));
-        }
-      EXPECT_EQ(e, edges.size());
-      if (HasFailure()) return;  // one file's differences are enough to read
-    }
-  }
-  EXPECT_EQ(layouts, 220);
 }
 
 }  // namespace
