@@ -154,7 +154,7 @@ TEST(AssignLevelsTest, BackEdgeMismatchMessage) {
             "Source.Index=2 Target.Index=1\"");
 }
 
-// The self-test written with the list searches it is described with.
+// The self-test written plainly, with a list search for every membership it checks.
 std::string PlainConsistencyCheck(const TLvlGraph& graph, bool withBackEdge) {
   const std::string failed = "raised: \"\"";
   for (int32_t i = 0; i < graph.LevelCount(); ++i) {
