@@ -113,6 +113,23 @@ TEST(SplitLongEdgesTest, BackEdgesAndShortEdgesAreLeftAlone) {
   }
 }
 
+TEST(SplitLongEdgesTest, ASecondRunCreatesNothing) {
+  for (TLvlGraphEdgeSplitMode mode : kAllModes)
+    for (bool highLevels : {false, true}) {
+      SCOPED_TRACE(std::to_string(mode) + (highLevels ? " high" : ""));
+      // Spans of two and three levels from A, into D from A and B, and a side branch.
+      auto graph = MakeGraph("B;A\nC;B\nD;C\nD;A\nC;A\nD;B\nY;X\nD;X");
+      graph->AssignLevels(highLevels);
+      graph->SplitLongEdges(mode);
+      const std::string levels = DescribeLevels(*graph);
+      TReportLog log(*graph);
+      graph->AssignLevels(highLevels);
+      graph->SplitLongEdges(mode);
+      EXPECT_TRUE(log.entries.empty());
+      EXPECT_EQ(DescribeLevels(*graph), levels);
+    }
+}
+
 TEST(SplitLongEdgesTest, HiddenNodesOfASpanComeBeforeItsEdgesWhenMerging) {
   struct TCase {
     TLvlGraphEdgeSplitMode mode;
