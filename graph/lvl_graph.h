@@ -5,4 +5,5 @@
 #include "graph/error.h"
 #include "graph/graph.h"
 #include "graph/level.h"
+#include "graph/neighbours.h"
 #include "graph/node.h"

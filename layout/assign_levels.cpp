@@ -76,6 +76,7 @@ private:
       if (frame.next < frame.count) {
         TLvlGraphEdge* edge = NeighbourEdges(r.Node)[frame.next++];
         const int32_t s = index_.Of(highLevels_ ? edge->Target() : edge->Source());
+        if (s < 0) throw ELvlGraphError("wrong graph");  // an edge into another graph
         TGraphLevelerNode& neighbour = records_[s];
         if (neighbour.InPath)
           edge->SetBackEdge(true);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graph/edge.h"
+#include "graph/error.h"
 #include "graph/graph.h"
 #include "graph/level.h"
 #include "graph/node.h"
@@ -52,22 +53,63 @@ struct TNodeInfo {
   int32_t LongOutEdges = 0;
 };
 
-}  // namespace
-
-void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode) {
-  if (splitMode == lgesNone) return;
-
-  // Counted once, before any edge changes.
-  const int32_t count = NodeCount();
+// Counted once, before any edge changes.
+std::vector<TNodeInfo> CountLongEdges(const TLvlGraph& graph) {
   std::vector<TNodeInfo> infos;
-  infos.reserve(static_cast<size_t>(count));
-  for (const TLvlGraphNode* node : nodes_) {
+  infos.reserve(static_cast<size_t>(graph.NodeCount()));
+  for (const TLvlGraphNode* node : graph.NodeList()) {
     TNodeInfo& info = infos.emplace_back(TNodeInfo{THiddenNodes(LevelIndex(node))});
     for (const TLvlGraphEdge* edge : node->OutEdgeList()) info.LongOutEdges += IsLong(edge);
     for (const TLvlGraphEdge* edge : node->InEdgeList()) info.LongInEdges += IsLong(edge);
   }
-  const TNodeIndex index(*this);
+  return infos;
+}
 
+// The table a long edge merges through: none when every chain is separate; the highest
+// mode merges at the end with more long edges, the source on a tie.
+THiddenNodes* SharedHiddenNodes(TLvlGraphEdgeSplitMode splitMode, TNodeInfo& source,
+                                TNodeInfo& target) {
+  switch (splitMode) {
+    case lgesMergeSource: return &source.HiddenNodes;
+    case lgesMergeTarget: return &target.HiddenNodes;
+    case lgesMergeHighest:
+      return source.LongOutEdges >= target.LongInEdges ? &source.HiddenNodes : &target.HiddenNodes;
+    default: return nullptr;
+  }
+}
+
+// The chain from source to target, one edge per level, through the shared hidden nodes
+// (all created first, level by upward level) or through new ones made just before the
+// edge into them. An edge already there is reused; each gets the weight added and keeps
+// the first Data it was given.
+void BuildChain(TLvlGraph& graph, TLvlGraphNode* source, TLvlGraphNode* target,
+                THiddenNodes* shared, float weight, void* data) {
+  const int32_t first = LevelIndex(source) + 1;
+  const int32_t last = LevelIndex(target);
+  if (shared)
+    for (int32_t level = first; level < last; ++level) {
+      TLvlGraphNode*& entry = shared->Entry(level);
+      if (!entry) entry = graph.CreateHiddenNode(level);
+    }
+  TLvlGraphNode* prev = source;
+  for (int32_t level = first; level <= last; ++level) {
+    TLvlGraphNode* next = level == last ? target
+                          : shared      ? shared->Entry(level)
+                                        : graph.CreateHiddenNode(level);
+    TLvlGraphEdge* segment = graph.GetEdge(prev, next, true);
+    segment->SetWeight(segment->Weight() + weight);
+    if (!segment->Data()) segment->SetData(data);
+    prev = next;
+  }
+}
+
+}  // namespace
+
+void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode) {
+  if (splitMode == lgesNone) return;
+  const int32_t count = NodeCount();
+  std::vector<TNodeInfo> infos = CountLongEdges(*this);
+  const TNodeIndex index(*this);
   for (int32_t i = 0; i < count; ++i) {
     TLvlGraphNode* source = nodes_[i];
     // From the last out-edge to the first: destroying an edge and appending chain edges
@@ -76,39 +118,13 @@ void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode) {
       TLvlGraphEdge* edge = source->OutEdges(j);
       if (!IsLong(edge)) continue;
       TLvlGraphNode* target = edge->Target();
-      const int32_t first = LevelIndex(source) + 1;
-      const int32_t last = LevelIndex(target);
+      const int32_t targetIndex = index.Of(target);
+      if (targetIndex < 0) throw ELvlGraphError("wrong graph");  // an edge into another graph
       const float weight = edge->Weight();
       void* data = edge->Data();
       delete edge;
-
-      THiddenNodes* shared = nullptr;
-      if (splitMode != lgesSeparate) {
-        TNodeInfo& sourceInfo = infos[i];
-        TNodeInfo& targetInfo = infos[index.Of(target)];
-        if (splitMode == lgesMergeSource)
-          shared = &sourceInfo.HiddenNodes;
-        else if (splitMode == lgesMergeTarget)
-          shared = &targetInfo.HiddenNodes;
-        else
-          shared = sourceInfo.LongOutEdges >= targetInfo.LongInEdges ? &sourceInfo.HiddenNodes
-                                                                     : &targetInfo.HiddenNodes;
-        for (int32_t level = first; level < last; ++level) {
-          TLvlGraphNode*& entry = shared->Entry(level);
-          if (!entry) entry = CreateHiddenNode(level);
-        }
-      }
-
-      TLvlGraphNode* prev = source;
-      for (int32_t level = first; level <= last; ++level) {
-        TLvlGraphNode* next = level == last ? target
-                              : shared      ? shared->Entry(level)
-                                            : CreateHiddenNode(level);
-        TLvlGraphEdge* segment = GetEdge(prev, next, true);
-        segment->SetWeight(segment->Weight() + weight);
-        if (!segment->Data()) segment->SetData(data);
-        prev = next;
-      }
+      BuildChain(*this, source, target, SharedHiddenNodes(splitMode, infos[i], infos[targetIndex]),
+                 weight, data);
     }
   }
 }

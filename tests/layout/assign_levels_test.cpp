@@ -92,14 +92,33 @@ public:
   using TLvlGraphLevel::MutableNodes;
 };
 
+void MakeLevelsCorruptible(TLvlGraph& graph) {
+  graph.LevelFactory = [](TLvlGraph& g, int32_t index) {
+    return std::unique_ptr<TLvlGraphLevel>(new TCorruptibleLevel(g, index));
+  };
+}
+
+TLvlList<TLvlGraphNode*>& NodeListOf(TLvlGraph& graph, int32_t level) {
+  return static_cast<TCorruptibleLevel*>(graph.Levels(level))->MutableNodes();
+}
+
+// Rebuilds every level list from the nodes' Level, so that destroying the graph finds every
+// node where it is.
+void RepairLevels(TLvlGraph& graph) {
+  for (int32_t i = 0; i < graph.LevelCount(); ++i) {
+    std::vector<TLvlGraphNode*> nodes;
+    for (TLvlGraphNode* node : graph.NodeList())
+      if (node->Level() == graph.Levels(i)) nodes.push_back(node);
+    NodeListOf(graph, i).Assign(nodes);
+  }
+}
+
 TEST(AssignLevelsTest, CorruptedLevelListFailsTheFirstCheckAndChangesNothing) {
   struct TCase {
     const char* what;
     std::function<void(TLvlGraph&)> corrupt;
   };
-  auto list = [](TLvlGraph& graph, int32_t level) -> TLvlList<TLvlGraphNode*>& {
-    return static_cast<TCorruptibleLevel*>(graph.Levels(level))->MutableNodes();
-  };
+  auto list = NodeListOf;
   const TCase cases[] = {
       {"node listed twice", [&](TLvlGraph& g) { list(g, 0).Add(g.Nodes(0)); }},
       {"node missing from its level", [&](TLvlGraph& g) { list(g, 1).Remove(g.Nodes(1)); }},
@@ -108,9 +127,7 @@ TEST(AssignLevelsTest, CorruptedLevelListFailsTheFirstCheckAndChangesNothing) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     TLvlGraph graph;
-    graph.LevelFactory = [](TLvlGraph& g, int32_t index) {
-      return std::unique_ptr<TLvlGraphLevel>(new TCorruptibleLevel(g, index));
-    };
+    MakeLevelsCorruptible(graph);
     graph.GetEdge("A", "B", true);
     graph.GetEdge("B", "C", true);
     graph.AssignLevels(false);
@@ -120,13 +137,7 @@ TEST(AssignLevelsTest, CorruptedLevelListFailsTheFirstCheckAndChangesNothing) {
     EXPECT_EQ(ErrorOf([&] { graph.AssignLevels(true); }), "raised: \"\"");
     EXPECT_EQ(DescribeLevels(graph), levels);
     EXPECT_EQ(DescribeEdges(graph), "A->B* B->C");
-    // Repaired, so that destroying the graph finds every node where it is.
-    for (int32_t i = 0; i < graph.LevelCount(); ++i) {
-      std::vector<TLvlGraphNode*> nodes;
-      for (TLvlGraphNode* node : graph.NodeList())
-        if (node->Level() == graph.Levels(i)) nodes.push_back(node);
-      list(graph, i).Assign(nodes);
-    }
+    RepairLevels(graph);
   }
 }
 
@@ -141,6 +152,95 @@ TEST(AssignLevelsTest, BackEdgeMismatchMessage) {
   EXPECT_EQ(ErrorOf([&] { graph->ConsistencyCheck(true); }),
             "raised: \"Edge.BackEdge (A->B) Edge.BackEdge=False Edge.IsBackEdge=True "
             "Source.Index=2 Target.Index=1\"");
+}
+
+// The self-test written plainly, with a list search for every membership it checks.
+std::string PlainConsistencyCheck(const TLvlGraph& graph, bool withBackEdge) {
+  const std::string failed = "raised: \"\"";
+  for (int32_t i = 0; i < graph.LevelCount(); ++i) {
+    const TLvlGraphLevel* level = graph.Levels(i);
+    if (level->Index() != i) return failed;
+    for (int32_t j = 0; j < level->Count(); ++j)
+      if (level->Nodes(j)->Level() != level || level->IndexOf(level->Nodes(j)) != j) return failed;
+  }
+  for (const TLvlGraphNode* node : graph.NodeList()) {
+    for (TLvlGraphEdge* edge : node->OutEdgeList()) {
+      if (edge->Source() != node || edge->Target()->InEdgeList().IndexOf(edge) < 0) return failed;
+      if (withBackEdge && edge->BackEdge() != edge->IsBackEdge())
+        return "raised: \"Edge.BackEdge " + edge->AsString() +
+               " Edge.BackEdge=" + (edge->BackEdge() ? "True" : "False") +
+               " Edge.IsBackEdge=" + (edge->IsBackEdge() ? "True" : "False") +
+               " Source.Index=" + std::to_string(edge->Source()->Level()->Index()) +
+               " Target.Index=" + std::to_string(edge->Target()->Level()->Index()) + "\"";
+    }
+    for (TLvlGraphEdge* edge : node->InEdgeList())
+      if (edge->Target() != node || edge->Source()->OutEdgeList().IndexOf(edge) < 0) return failed;
+    if (node->Level()->IndexOf(node) < 0) return failed;
+  }
+  return "nothing raised";
+}
+
+// Random graphs, some with nodes of more than 16 in- or out-edges, levelled and then
+// disturbed: flags flipped, nodes moved, level lists given duplicates, strangers and gaps.
+TEST(AssignLevelsTest, SelfTestMatchesThePlainListSearches) {
+  std::mt19937 random(5);
+  auto below = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+  int32_t raised[2] = {0, 0};
+  for (int32_t round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    TLvlGraph graph;
+    MakeLevelsCorruptible(graph);
+    const int32_t nodes = 2 + below(30);
+    for (int32_t i = 0; i < nodes; ++i) graph.GetNode(std::to_string(i), true);
+    for (int32_t e = below(4 * nodes); e > 0; --e) {
+      const int32_t hub = below(3) == 0 ? 0 : below(nodes);  // node 0 collects many edges
+      const bool out = below(2) == 0;
+      graph.GetEdge(graph.Nodes(out ? hub : below(nodes)), graph.Nodes(out ? below(nodes) : hub), true);
+    }
+    graph.AssignLevels(below(2) == 1);
+    for (int32_t change = below(3); change > 0; --change) {
+      TLvlGraphNode* node = graph.Nodes(below(nodes));
+      const int32_t level = below(graph.LevelCount());
+      switch (below(5)) {
+        case 0:
+          if (node->OutEdgeCount() > 0) {
+            TLvlGraphEdge* edge = node->OutEdges(below(node->OutEdgeCount()));
+            edge->SetBackEdge(!edge->BackEdge());
+          }
+          break;
+        case 1: node->SetLevel(graph.Levels(level)); break;
+        case 2: NodeListOf(graph, node->Level()->Index()).Add(node); break;
+        case 3: NodeListOf(graph, node->Level()->Index()).Remove(node); break;
+        case 4: NodeListOf(graph, level).Add(node); break;
+      }
+    }
+    for (bool withBackEdge : {false, true}) {
+      const std::string expected = PlainConsistencyCheck(graph, withBackEdge);
+      EXPECT_EQ(ErrorOf([&] { graph.ConsistencyCheck(withBackEdge); }), expected);
+      raised[withBackEdge] += expected != "nothing raised";
+    }
+    RepairLevels(graph);
+  }
+  // Both outcomes occur often enough to mean something.
+  EXPECT_GT(raised[0], 50);
+  EXPECT_GT(raised[1] - raised[0], 50);
+}
+
+// GetEdge does not check that both nodes are of its graph; the layout steps refuse such an
+// edge instead of looking up a node they do not know.
+TEST(AssignLevelsTest, AnEdgeIntoAnotherGraphIsRefused) {
+  TLvlGraph other;
+  TLvlGraphNode* b = other.GetNode("B", true);
+  other.SetLevelCount(3);
+  b->SetLevel(other.Levels(2));
+  TLvlGraph graph;
+  TLvlGraphNode* a = graph.GetNode("A", true);
+  TLvlGraphEdge* edge = graph.GetEdge(a, b, true);
+  EXPECT_EQ(ErrorOf([&] { graph.AssignLevels(true); }), "raised: \"wrong graph\"");
+  EXPECT_EQ(ErrorOf([&] { graph.SplitLongEdges(lgesSeparate); }), "raised: \"wrong graph\"");
+  EXPECT_EQ(a->OutEdgeCount(), 1);
+  EXPECT_EQ(graph.NodeCount(), 1);
+  delete edge;
 }
 
 // A chain far longer than a recursive walk survives. Each recursion level costs a frame of
