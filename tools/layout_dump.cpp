@@ -77,7 +77,10 @@ std::string LayoutDumpJson(const TCustomLvlGraphControl& control) {
     if (l > 0) json += ',';
     json += '[';
     const TLvlGraphLevel* level = graph.Levels(l);
-    for (int32_t n = 0; n < level->Count(); ++n) json += (n > 0 ? "," : "") + std::to_string(indexOf[level->Nodes(n)]);
+    for (int32_t n = 0; n < level->Count(); ++n) {
+      if (n > 0) json += ',';
+      json += std::to_string(indexOf[level->Nodes(n)]);
+    }
     json += ']';
   }
   json += "],\"edges\":[";
