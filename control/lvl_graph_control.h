@@ -6,6 +6,7 @@
 // publishes properties.
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -197,9 +198,11 @@ private:
   void DrawNodes(QPainter& painter);
   // Client coordinates of a viewport position (the border frame lies outside the viewport).
   QPoint ClientPos(const QPointF& viewportPos) const;
-  // A caption's width in the given font, measured once per caption and font.
-  int32_t CaptionWidth(const QFont& font, const std::string& caption);
-  int32_t ColumnWidth(const TLvlGraphLevel& level, const QFont& font, int32_t nodeWidth);
+  // Caption widths are measured once per caption and font: UseCaptionFont chooses the font
+  // CaptionWidth measures with (and forgets the widths of another font).
+  void UseCaptionFont(const QFont& font);
+  int32_t CaptionWidth(const std::string& caption);
+  int32_t ColumnWidth(const TLvlGraphLevel& level, int32_t nodeWidth);
   void OnScrollBarAction(Qt::Orientation orientation, int action);
 
   std::unique_ptr<TLvlGraphEdgeStyle> edgeStyle_;
@@ -231,9 +234,13 @@ private:
   int64_t repaintRequests_ = 0;
   std::optional<int32_t> screenHeight_;
   QString captionWidthFont_;
+  std::optional<QFontMetrics> captionMetrics_;
   std::unordered_map<std::string, int32_t> captionWidths_;
   // The part of the client area being repainted; nothing outside it is drawn.
   QRect paintClip_;
+  // The edges whose drawing can show in paintClip_, in drawing order (found by
+  // ComputeEdgeCoords, which visits every edge anyway).
+  std::vector<TLvlGraphEdge*> edgesToDraw_;
   // The offsets the caption rectangles were stored with, to turn them back into unscrolled
   // pixels after a scroll that has not been painted yet.
   QPoint captionRectOffset_;

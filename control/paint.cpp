@@ -53,14 +53,17 @@ bool TCustomLvlGraphControl::RunLayoutForPaint() {
   return true;
 }
 
-int32_t TCustomLvlGraphControl::CaptionWidth(const QFont& font, const std::string& caption) {
+void TCustomLvlGraphControl::UseCaptionFont(const QFont& font) {
   const QString fontKey = font.key();
-  if (fontKey != captionWidthFont_) {
-    captionWidths_.clear();
-    captionWidthFont_ = fontKey;
-  }
+  if (fontKey == captionWidthFont_ && captionMetrics_) return;
+  captionWidths_.clear();
+  captionWidthFont_ = fontKey;
+  captionMetrics_.emplace(font);
+}
+
+int32_t TCustomLvlGraphControl::CaptionWidth(const std::string& caption) {
   auto [it, added] = captionWidths_.try_emplace(caption, 0);
-  if (added) it->second = QFontMetrics(font).horizontalAdvance(QString::fromUtf8(caption));
+  if (added) it->second = captionMetrics_->horizontalAdvance(QString::fromUtf8(caption));
   return it->second;
 }
 
@@ -123,6 +126,7 @@ bool TCustomLvlGraphControl::DoDrawStep(TLvlGraphDrawStep step) {
 void TCustomLvlGraphControl::ComputeEdgeCoords() {
   const int32_t width = nodeStyleRef_->Width();
   const float scale = pixelPerWeight_;
+  edgesToDraw_.clear();
   for (const TLvlGraphLevel* level : graph_->LevelList())
     for (const TLvlGraphNode* node : level->NodeList()) {
       // Each edge gets a slice of the node's band as thick as its weight, in list order.
@@ -161,6 +165,17 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
         edge->SetDrawnAt(at);
       }
     }
+  // Only now are both ends of every edge known.
+  for (const TLvlGraphLevel* level : graph_->LevelList())
+    for (const TLvlGraphNode* node : level->NodeList())
+      for (TLvlGraphEdge* edge : node->OutEdgeList()) {
+        // The curve stays within its end points widened by the control distance and the band.
+        const TRect32 at = edge->DrawnAt();
+        const int64_t thickness = std::abs(RoundHalfEven(edge->Weight() * scale)) + 1;
+        if (Touches(paintClip_, std::min(at.left, at.right) - 10, std::min(at.top, at.bottom) - 1,
+                    std::max(at.left, at.right) + 10, std::max(at.top, at.bottom) + thickness))
+          edgesToDraw_.push_back(edge);
+      }
 }
 
 void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
@@ -169,16 +184,8 @@ void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
   // Curves look better smoothed; straight lines stay crisp on their pixels.
   painter.setRenderHint(QPainter::Antialiasing, style.Shape() == lgesCurved);
   painter.setBrush(Qt::NoBrush);
-  for (const TLvlGraphLevel* level : graph_->LevelList())
-    for (const TLvlGraphNode* node : level->NodeList())
-      for (TLvlGraphEdge* edge : node->OutEdgeList()) {
+  for (TLvlGraphEdge* edge : edgesToDraw_) {
         if (edge->Highlighted() != highlighted) continue;
-        // The curve stays within its end points widened by the control distance and the band.
-        const TRect32 at = edge->DrawnAt();
-        const int64_t thickness = std::abs(RoundHalfEven(edge->Weight() * pixelPerWeight_)) + 1;
-        if (!Touches(paintClip_, std::min(at.left, at.right) - 10, std::min(at.top, at.bottom) - 1,
-                     std::max(at.left, at.right) + 10, std::max(at.top, at.bottom) + thickness))
-          continue;
         const TGraphicsColor color = IsForward(edge) ? (highlighted ? style.HighlightColor() : style.Color())
                                                      : (highlighted ? style.BackHighlightColor() : style.BackColor());
         QPen pen = painter.pen();
@@ -205,6 +212,7 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   captionRectOffset_ = QPoint(scrollLeft_, scrollTop_);
   painter.setFont(FontWithHeight(painter.font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f)));
+  UseCaptionFont(painter.font());
   QStyleOptionViewItem selectedLook;
   selectedLook.initFrom(viewport());
   selectedLook.state |= QStyle::State_Selected | QStyle::State_Active;
@@ -213,7 +221,7 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
   for (const TLvlGraphLevel* level : graph_->LevelList())
     for (TLvlGraphNode* node : level->NodeList()) {
       if (node->Caption().empty() || !node->Visible()) continue;
-      const int32_t textWidth = CaptionWidth(painter.font(), node->Caption());
+      const int32_t textWidth = CaptionWidth(node->Caption());
       int64_t y = 0;
       int64_t x = 0;
       switch (style.CaptionPosition()) {

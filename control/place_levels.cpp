@@ -11,24 +11,23 @@
 namespace gozinto {
 
 // The narrowest a column may be grows with its node count, up to 20 nodes.
-int32_t TCustomLvlGraphControl::ColumnWidth(const TLvlGraphLevel& level, const QFont& font, int32_t nodeWidth) {
+int32_t TCustomLvlGraphControl::ColumnWidth(const TLvlGraphLevel& level, int32_t nodeWidth) {
   const QString sample = QStringLiteral("NodeX") + QString(std::min(level.Count(), 20), QLatin1Char('j'));
-  int32_t width = std::max(nodeWidth, QFontMetrics(font).horizontalAdvance(sample));
+  int32_t width = std::max(nodeWidth, captionMetrics_->horizontalAdvance(sample));
   for (const TLvlGraphNode* node : level.NodeList())
-    if (node->Visible()) width = std::max(width, CaptionWidth(font, node->Caption()));
+    if (node->Visible()) width = std::max(width, CaptionWidth(node->Caption()));
   return width;
 }
 
 void TCustomLvlGraphControl::PlaceLevels(int32_t textHeight) {
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   // Measured with a font of its own: the paint's font stays as it is.
-  const QFont captionFont =
-      FontWithHeight(font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f));
+  UseCaptionFont(FontWithHeight(font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f)));
 
   int32_t previousX = 0;
   int32_t previousWidth = 0;
   for (TLvlGraphLevel* level : graph_->LevelList()) {
-    const int32_t width = ColumnWidth(*level, captionFont, style.Width());
+    const int32_t width = ColumnWidth(*level, style.Width());
     int32_t x = 0;
     const bool first = level->Index() == 0;
     switch (style.CaptionPosition()) {

@@ -55,23 +55,32 @@ BENCHMARK(BM_AutoLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 TLvlGraphControl& LaidOut() {
   static std::unique_ptr<TLvlGraphControl> control = [] {
     auto c = ViewerControl(20000);
-    c->viewport()->repaint();
+    c->AutoLayout();
     return c;
   }();
   return *control;
 }
 
+// What the window system asks for: the whole visible window painted into its backing store.
+void Repaint(TLvlGraphControl& control) {
+  static QImage backingStore(control.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  control.viewport()->render(&backingStore);
+}
+
 void BM_Repaint(benchmark::State& state) {
   TLvlGraphControl& control = LaidOut();
-  for (auto _ : state) control.viewport()->repaint();
+  for (auto _ : state) Repaint(control);
   state.counters["nodes"] = control.Graph()->NodeCount();
 }
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 
 void BM_HoverMove(benchmark::State& state) {
   TLvlGraphControl& control = LaidOut();
-  // Back and forth between two nodes of the visible window: every move changes the highlight.
-  const TLvlGraphLevel* level = control.Graph()->Levels(1);
+  // Back and forth between two nodes of the visible window, on the fullest level: every move
+  // changes the highlight.
+  const TLvlGraphLevel* level = control.Graph()->Levels(0);
+  for (const TLvlGraphLevel* candidate : control.Graph()->LevelList())
+    if (candidate->Count() > level->Count()) level = candidate;
   const QPoint first(level->DrawPosition() + 2, level->Nodes(0)->DrawPosition() + 2);
   const QPoint second(level->DrawPosition() + 2, level->Nodes(1)->DrawPosition() + 2);
   bool toggle = false;
@@ -80,7 +89,7 @@ void BM_HoverMove(benchmark::State& state) {
     QMouseEvent move(QEvent::MouseMove, QPointF(at), control.viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(control.viewport(), &move);
-    control.viewport()->repaint();
+    Repaint(control);
   }
   state.counters["nodes"] = control.Graph()->NodeCount();
 }
