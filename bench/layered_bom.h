@@ -1,10 +1,6 @@
 #pragma once
-// Layered graphs for the layout benchmarks, built without the levelling and splitting
-// steps: a generated bill of materials read as usual, every item put on the level its tier
-// gives (raw parts on level 0, products on the last level), each edge that spans several
-// levels replaced by a chain of hidden nodes shared by the long edges of one part. The
-// starting order inside a level is node index order, hidden nodes last, as the real
-// pipeline leaves it. Edges that point back up stay as back edges.
+// Layered graphs for the layout benchmarks: a generated bill of materials levelled and split
+// as the viewer does it, and a deep, narrow graph built level by level.
 
 #include <cstdint>
 #include <memory>
