@@ -55,6 +55,30 @@ TEST(MouseTest, ANodeHighlightsItsLongEdgeWholeAndNothingBeyond) {
   EXPECT_EQ(highlighted, "A->X A->#5 #5->#6 #6->T ");
 }
 
+TEST(MouseTest, HighlightFollowsAVeryLongHiddenChainWithoutRecursion) {
+  // A long edge across 200,000 levels: as many hidden nodes as a recursive walk has frames.
+  constexpr int32_t kLevels = 200000;
+  TLvlGraphControl control;
+  TLvlGraph& graph = *control.Graph();
+  graph.SetLevelCount(kLevels);
+  TLvlGraphNode* a = graph.GetNode("A", true);
+  TLvlGraphNode* previous = a;
+  for (int32_t level = 1; level < kLevels - 1; ++level) {
+    TLvlGraphNode* hidden = graph.CreateHiddenNode(level);
+    graph.GetEdge(previous, hidden, true);
+    previous = hidden;
+  }
+  TLvlGraphNode* b = graph.GetNode("B", true);
+  b->SetLevel(graph.Levels(kLevels - 1));
+  TLvlGraphEdge* last = graph.GetEdge(previous, b, true);
+  graph.GetEdge(b, graph.GetNode("C", true), true);
+  control.HighlightConnected(a);
+  EXPECT_TRUE(last->Highlighted());
+  EXPECT_FALSE(b->OutEdges(0)->Highlighted());
+  control.HighlightConnected(last);  // from the far end of the chain back to A
+  EXPECT_TRUE(a->OutEdges(0)->Highlighted());
+}
+
 TEST(MouseTest, TheNodeHighlightWinsOverTheEdgeNearby) {
   auto control = StraightEdge();
   TLvlGraph& graph = *control->Graph();
