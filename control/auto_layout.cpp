@@ -3,27 +3,12 @@
 
 #include "control/edge_style.h"
 #include "control/lvl_graph_control.h"
+#include "control/update_guard.h"
 #include "control/node_style.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
 
 namespace gozinto {
-
-namespace {
-
-// Keeps the update lock for one scope; EndUpdate runs on every way out.
-class TUpdateGuard {
-public:
-  explicit TUpdateGuard(TCustomLvlGraphControl& control) : control_(control) { control_.BeginUpdate(); }
-  ~TUpdateGuard() { control_.EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-  TCustomLvlGraphControl& control_;
-};
-
-}  // namespace
 
 void TCustomLvlGraphControl::AutoLayout() {
   TUpdateGuard update(*this);

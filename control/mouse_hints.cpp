@@ -12,6 +12,7 @@
 
 #include "control/edge_style.h"
 #include "control/lvl_graph_control.h"
+#include "control/update_guard.h"
 #include "control/node_style.h"
 #include "graph/lvl_graph.h"
 #include "graph/neighbours.h"
@@ -23,16 +24,6 @@ namespace {
 
 using TElementSet = std::unordered_set<const TLvlGraphElement*>;
 
-class TUpdateGuard {
-public:
-  explicit TUpdateGuard(TCustomLvlGraphControl& control) : control_(control) { control_.BeginUpdate(); }
-  ~TUpdateGuard() { control_.EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-  TCustomLvlGraphControl& control_;
-};
 
 // Adds a node, its in-edges (backward) and out-edges (forward), continuing through hidden
 // nodes the way a depth-first recursion would, but on an explicit stack: a split long edge

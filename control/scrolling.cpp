@@ -6,23 +6,13 @@
 #include <QWheelEvent>
 
 #include "control/lvl_graph_control.h"
+#include "control/update_guard.h"
 #include "control/node_style.h"
 #include "graph/lvl_graph.h"
 
 namespace gozinto {
 
 namespace {
-
-class TFlagGuard {
-public:
-  explicit TFlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~TFlagGuard() { flag_ = false; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-  bool& flag_;
-};
 
 int32_t Clamp(int64_t value, int32_t max) {
   return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(value, max), 0));
