@@ -12,8 +12,8 @@ namespace gozinto {
 
 // The narrowest a column may be grows with its node count, up to 20 nodes.
 int32_t TCustomLvlGraphControl::ColumnWidth(const TLvlGraphLevel& level, int32_t nodeWidth) {
-  const QString sample = QStringLiteral("NodeX") + QString(std::min(level.Count(), 20), QLatin1Char('j'));
-  int32_t width = std::max(nodeWidth, captionMetrics_->horizontalAdvance(sample));
+  const std::string sample = "NodeX" + std::string(std::min(level.Count(), 20), 'j');
+  int32_t width = std::max(nodeWidth, CaptionWidth(sample));
   for (const TLvlGraphNode* node : level.NodeList())
     if (node->Visible()) width = std::max(width, CaptionWidth(node->Caption()));
   return width;

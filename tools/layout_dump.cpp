@@ -49,6 +49,11 @@ std::string LayoutDumpJson(const TCustomLvlGraphControl& control) {
   const TLvlGraph& graph = *control.Graph();
   std::unordered_map<const TLvlGraphNode*, int32_t> indexOf;
   for (int32_t i = 0; i < graph.NodeCount(); ++i) indexOf[graph.Nodes(i)] = i;
+  // Positions inside the levels in one walk: a search per node would be quadratic in the
+  // width of a level.
+  std::vector<int32_t> indexInLevel(graph.NodeCount());
+  for (const TLvlGraphLevel* level : graph.LevelList())
+    for (int32_t n = 0; n < level->Count(); ++n) indexInLevel[indexOf[level->Nodes(n)]] = n;
 
   std::string json = "{";
   json += "\"text_height\":" + std::to_string(control.TextHeight());
@@ -65,7 +70,7 @@ std::string LayoutDumpJson(const TCustomLvlGraphControl& control) {
     if (i > 0) json += ',';
     json += "{\"index\":" + std::to_string(i) + ",\"caption\":" + Quoted(node->Caption()) +
             ",\"visible\":" + Bool(node->Visible()) + ",\"level\":" + std::to_string(node->Level()->Index()) +
-            ",\"index_in_level\":" + std::to_string(node->Level()->IndexOf(node)) +
+            ",\"index_in_level\":" + std::to_string(indexInLevel[i]) +
             ",\"x\":" + std::to_string(node->Level()->DrawPosition()) +
             ",\"draw_position\":" + std::to_string(node->DrawPosition()) +
             ",\"draw_size\":" + std::to_string(node->DrawSize()) + ",\"color\":[" + std::to_string(c.red) + "," +
