@@ -6,15 +6,10 @@
 #include "bom_generator.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
+#include "layered_bom.h"
 
 namespace gozinto::bench {
 namespace {
-
-int64_t EdgeCount(const TLvlGraph& graph) {
-  int64_t edges = 0;
-  for (const TLvlGraphNode* node : graph.NodeList()) edges += node->OutEdgeCount();
-  return edges;
-}
 
 // The first run on a freshly read graph (every node starts on level 0), as the viewer's
 // first paint does; the graph is rebuilt outside the timing for each iteration.

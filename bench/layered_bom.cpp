@@ -18,6 +18,12 @@ std::unique_ptr<TLvlGraph> MakeLayeredBom(int64_t items, int32_t tiers, uint64_t
   return graph;
 }
 
+int64_t EdgeCount(const TLvlGraph& graph) {
+  int64_t edges = 0;
+  for (const TLvlGraphNode* node : graph.NodeList()) edges += node->OutEdgeCount();
+  return edges;
+}
+
 std::unique_ptr<TLvlGraph> MakeDeepNarrow(int32_t levels, int32_t width, uint64_t seed) {
   std::mt19937_64 gen(seed);
   auto graph = std::make_unique<TLvlGraph>();

@@ -12,6 +12,9 @@ namespace gozinto::bench {
 // A bill of materials of about `items` items in `tiers` tiers.
 std::unique_ptr<TLvlGraph> MakeLayeredBom(int64_t items, int32_t tiers = 6, uint64_t seed = 1);
 
+// The number of edges: every edge is the out-edge of exactly one node.
+int64_t EdgeCount(const TLvlGraph& graph);
+
 // Many levels of a few nodes each, every node with two edges into random nodes of the next
 // level: crossings that no order avoids, so passes are short and shuffles many.
 std::unique_ptr<TLvlGraph> MakeDeepNarrow(int32_t levels, int32_t width, uint64_t seed = 1);

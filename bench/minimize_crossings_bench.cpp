@@ -22,12 +22,6 @@ std::unique_ptr<TLvlGraph> DeepNarrow(int64_t nodes) {
   return MakeDeepNarrow(static_cast<int32_t>(nodes / 4), 4);
 }
 
-int64_t EdgeCount(const TLvlGraph& graph) {
-  int64_t edges = 0;
-  for (const TLvlGraphNode* node : graph.NodeList()) edges += node->OutEdgeCount();
-  return edges;
-}
-
 template <bool kPlain>
 void RunMinimize(benchmark::State& state, TGraphMaker make) {
   TMinimizeCrossingsStats stats;

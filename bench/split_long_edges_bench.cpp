@@ -6,15 +6,10 @@
 #include "bom_generator.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
+#include "layered_bom.h"
 
 namespace gozinto::bench {
 namespace {
-
-int64_t EdgeCount(const TLvlGraph& graph) {
-  int64_t edges = 0;
-  for (const TLvlGraphNode* node : graph.NodeList()) edges += node->OutEdgeCount();
-  return edges;
-}
 
 void BM_SplitLongEdges(benchmark::State& state) {
   const std::string text = GenerateBom({.lines = state.range(0)});
