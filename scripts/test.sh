@@ -9,3 +9,6 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_PACKAGES[@]}"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGOZINTO_SANITIZE=ON -DGOZINTO_BENCH=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+
+# The fuzz targets: the corpus and regression replay gates; bounded runs from a fixed seed.
+bash scripts/fuzz.sh

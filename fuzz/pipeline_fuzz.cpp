@@ -1,0 +1,96 @@
+// The whole GUI-free pipeline on arbitrary input files, checking after each step what must
+// hold. The first byte chooses the settings (split mode, high levels, weights); the rest is
+// the file.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+#include "fuzz_check.h"
+#include "graph/input_file.h"
+#include "graph/lvl_graph.h"
+#include "graph/neighbours.h"
+#include "layout/minimize_crossings.h"
+#include "layout/node_colors.h"
+
+namespace {
+
+using namespace gozinto;
+
+std::vector<std::vector<TLvlGraphNode*>> LevelContents(const TLvlGraph& graph) {
+  std::vector<std::vector<TLvlGraphNode*>> levels;
+  for (const TLvlGraphLevel* level : graph.LevelList()) {
+    levels.emplace_back(level->NodeList().begin(), level->NodeList().end());
+    std::sort(levels.back().begin(), levels.back().end(), TNodeIdentityLess());
+  }
+  return levels;
+}
+
+void CheckAdjacentAfterSplit(const TLvlGraph& graph) {
+  for (const TLvlGraphNode* node : graph.NodeList())
+    for (const TLvlGraphEdge* edge : node->OutEdgeList())
+      if (!edge->BackEdge())
+        FUZZ_CHECK(edge->Target()->Level()->Index() == edge->Source()->Level()->Index() + 1);
+}
+
+void CheckPlacement(const TLvlGraph& graph) {
+  for (const TLvlGraphLevel* level : graph.LevelList())
+    for (int32_t i = 1; i < level->Count(); ++i)
+      FUZZ_CHECK(level->Nodes(i)->DrawPosition() >= level->Nodes(i - 1)->DrawPositionEnd() ||
+                 level->Nodes(i - 1)->DrawPositionEnd() > INT32_MAX);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t settings = data[0];
+  const auto mode = static_cast<TLvlGraphEdgeSplitMode>(settings % 5);
+  const bool highLevels = settings & 0x08;
+  const bool weights = settings & 0x10;
+  const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  TLvlGraph graph;
+  try {
+    ReadEdges(graph, DecodeText(bytes), TReadOptions{.weights = weights, .fileName = "fuzz"});
+  } catch (const ELvlGraphError&) {
+    FUZZ_CHECK(weights);
+    return 0;
+  }
+  ColorNodesByRole(graph);
+
+  graph.AssignLevels(highLevels);
+  graph.ConsistencyCheck(true);
+  graph.SplitLongEdges(mode);
+  if (mode != lgesNone) CheckAdjacentAfterSplit(graph);
+  graph.ConsistencyCheck(false);
+
+  const auto before = LevelContents(graph);
+  TMinimizeCrossingsStats stats;
+  MinimizeCrossings(graph, &stats);
+  FUZZ_CHECK(LevelContents(graph) == before);  // each level a permutation of its nodes
+  graph.ConsistencyCheck(true);
+
+  float pixelPerWeight = 0;
+  graph.ScaleNodeSizes(15, 2, 2160, 1, 606, 14, pixelPerWeight);
+  FUZZ_CHECK(pixelPerWeight > 0);
+  graph.MinimizeOverlappings(0, 1, 1, -1);
+  graph.MinimizeOverlappings(0, 15, 2, -1);
+  CheckPlacement(graph);
+  for (const TLvlGraphNode* node : graph.NodeList()) {
+    FUZZ_CHECK(node->InWeight() >= 0 && node->OutWeight() >= 0);
+    FUZZ_CHECK(node->DrawSize() >= 1);
+  }
+
+  graph.SetNodeColors(BuildPalette(graph.NodeCount()));
+  for (const TLvlGraphNode* node : graph.NodeList()) {
+    TLvlGraphNodeArray sources, targets;
+    node->GetVisibleSourceNodes(sources);
+    node->GetVisibleTargetNodes(targets);
+    for (const TLvlGraphNode* found : sources) FUZZ_CHECK(found->Visible());
+    for (const TLvlGraphNode* found : targets) FUZZ_CHECK(found->Visible());
+  }
+  return 0;
+}

@@ -1,0 +1,36 @@
+// The input file reader on arbitrary bytes: byte-order marks, every line break, NUL bytes,
+// broken UTF-8 and UTF-16, huge lines. Whatever the bytes, reading ends in a consistent graph.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_check.h"
+#include "graph/input_file.h"
+#include "graph/lvl_graph.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace gozinto;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string text = DecodeText(bytes);
+  for (bool weights : {false, true}) {
+    TLvlGraph graph;
+    TReadReport report;
+    try {
+      report = ReadEdges(graph, text, TReadOptions{.weights = weights, .fileName = "fuzz"});
+    } catch (const ELvlGraphError&) {
+      FUZZ_CHECK(weights);  // only a bad weight is an error
+      continue;
+    }
+    FUZZ_CHECK(report.lineCount == static_cast<int64_t>(SplitLines(text).size()));
+    FUZZ_CHECK(graph.NodeCount() <= 2 * (report.lineCount - static_cast<int64_t>(report.skippedLines.size())));
+    graph.ConsistencyCheck(false);
+    for (const TLvlGraphNode* node : graph.NodeList()) {
+      // Every caption is found again, and finds a node with the same caption.
+      FUZZ_CHECK(SameCaption(graph.GetNode(node->Caption(), false)->Caption(), node->Caption(), false));
+      FUZZ_CHECK(node->InWeight() >= 0 && node->OutWeight() >= 0);
+    }
+    ColorNodesByRole(graph);
+  }
+  return 0;
+}
