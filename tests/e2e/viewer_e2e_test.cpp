@@ -22,20 +22,17 @@ const QString kCaption = QStringLiteral("Gozintograph visualisiert mit TLvlGraph
 class TXServer {
 public:
   TXServer() {
-    for (int n = 90; n < 190; ++n) {
-      if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-        continue;
-      display_ = QStringLiteral(":%1").arg(n);
-      server_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp")});
-      for (int i = 0; i < 100 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i)
-        QThread::msleep(50);
-      if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) return;
-      server_.kill();
-      server_.waitForFinished();
+    // Xvfb picks a free display itself and writes its number to standard output, so tests
+    // running at the same time never race for one.
+    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray number;
+    for (int i = 0; i < 200 && !number.endsWith('\n'); ++i) {
+      server_.waitForReadyRead(100);
+      number += server_.readAllStandardOutput();
     }
-    display_.clear();
+    if (!number.trimmed().isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
   }
   ~TXServer() {
     server_.terminate();
