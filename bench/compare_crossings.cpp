@@ -2,14 +2,15 @@
 // crossing minimisations on identical copies, timed; optionally the levelled graph as a
 // dot file for an outside crossing step, or that step's resulting order read back.
 //
-//   compare_crossings INPUT [--dot FILE] [--order FILE]
+//   compare_crossings INPUT [--dot FILE] [--order FILE] [--shuffled-starts N --sift-window N ...]
 //
 // INPUT is a file in the input format (every edge weighs 1) or bom:LINES, a generated bill
 // of materials whose lines get quantities 1 .. 9 as weights. --dot writes the levelled
 // graph before any crossing step: each level a rank=same group in its starting order,
 // hidden nodes as points, only the edges between adjacent levels. --order reads lines
 // "node-name x" (the nodes of a finished drawing with their horizontal positions) and
-// counts the crossings of that order. Prints one line of name=value fields.
+// counts the crossings of that order. The other options override the thorough method's
+// options of the same name. Prints one line of name=value fields.
 
 #include <chrono>
 #include <cstdio>
@@ -110,10 +111,20 @@ int Run(int argc, char** argv) {
   }
   const std::string input = argv[1];
   std::string dotFile, orderFile;
+  TThoroughCrossingsOptions options;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--dot") dotFile = argv[i + 1];
-    else if (option == "--order") orderFile = argv[i + 1];
+    const std::string value = argv[i + 1];
+    if (option == "--dot") dotFile = value;
+    else if (option == "--order") orderFile = value;
+    else if (option == "--shuffled-starts") options.shuffledStarts = std::stoi(value);
+    else if (option == "--max-iterations") options.maxIterations = std::stoi(value);
+    else if (option == "--quit-after") options.quitAfter = std::stoi(value);
+    else if (option == "--transpose-passes") options.transposePasses = std::stoi(value);
+    else if (option == "--sift-window") options.siftWindow = std::stoi(value);
+    else if (option == "--sift-rounds") options.siftRounds = std::stoi(value);
+    else if (option == "--cycles") options.cycles = std::stoi(value);
+    else if (option == "--finishing-pass") options.finishingPass = value == "1";
   }
 
   std::unique_ptr<TLvlGraph> graph = Levelled(input);
@@ -143,7 +154,7 @@ int Run(int argc, char** argv) {
 
   graph = Levelled(input);
   TThoroughCrossingsStats stats;
-  const double thoroughMs = Millis([&] { MinimizeCrossingsThoroughly(*graph, {}, &stats); });
+  const double thoroughMs = Millis([&] { MinimizeCrossingsThoroughly(*graph, options, &stats); });
   std::printf(" thorough=%lld thorough_w=%.0f thorough_ms=%.1f starts=%d half_sweeps=%lld sift_moves=%lld finishing_switches=%lld\n",
               static_cast<long long>(CountLevelCrossings(*graph)), CountWeightedLevelCrossings(*graph), thoroughMs,
               stats.starts, static_cast<long long>(stats.halfSweeps), static_cast<long long>(stats.siftMoves),
