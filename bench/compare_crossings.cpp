@@ -118,6 +118,7 @@ int Run(int argc, char** argv) {
     if (option == "--dot") dotFile = value;
     else if (option == "--order") orderFile = value;
     else if (option == "--shuffled-starts") options.shuffledStarts = std::stoi(value);
+    else if (option == "--start-edges") options.startEdges = std::stoll(value);
     else if (option == "--max-iterations") options.maxIterations = std::stoi(value);
     else if (option == "--quit-after") options.quitAfter = std::stoi(value);
     else if (option == "--transpose-passes") options.transposePasses = std::stoi(value);

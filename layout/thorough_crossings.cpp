@@ -1,5 +1,6 @@
 #include "layout/thorough_crossings.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -91,7 +92,8 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
   TThoroughSweeper sweeper(layers);
   TThoroughSifter sifter(layers);
   std::mt19937 generator(options.seed);
-  const int32_t starts = 3 + std::max(options.shuffledStarts, 0);
+  const int64_t affordable = options.startEdges / std::max<int64_t>(layers.EdgeCount(), 1);
+  const int32_t starts = 3 + static_cast<int32_t>(std::clamp<int64_t>(affordable, 0, options.shuffledStarts));
   for (int32_t start = 0; start < starts && best > 0; ++start) {
     if (start == 0)
       layers.Restore(current);
@@ -124,7 +126,7 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
     TMinXGraph mirror(graph);
     mirror.StoreAsBest(false);
     int64_t steps = 1;
-    mirror.SearchPass(int64_t{graph.NodeCount()} * 100, steps);
+    mirror.SearchPass(int64_t{graph.NodeCount()} * 2, steps);
     mirror.ApplyBestOrder();
     result.finishingSwitches = mirror.Switches;
     best = mirror.BestCrossingCount;

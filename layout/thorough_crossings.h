@@ -8,7 +8,9 @@
 // the top and from the bottom, and shuffled ones), layer sweeps order each level by the
 // median or barycenter of its neighbours and exchange neighbouring nodes while that
 // removes crossings; sifting then moves single nodes to their best place within a window;
-// the best order of all starts gets one greedy pass of the built-in switch search. Every
+// the best order of all starts gets one short greedy pass of the built-in switch search
+// (at most 2 × NodeCount steps). Small graphs get many shuffled starts, large ones only
+// the fixed ones, so the time stays near linear in the edges. Every
 // stage keeps the best order it has seen, so the result never has more crossings than the
 // order the graph came with.
 //
@@ -25,23 +27,25 @@ namespace gozinto {
 
 // | option           | default | meaning                                                   |
 // |------------------|---------|-----------------------------------------------------------|
-// | shuffledStarts   | 2       | starts from shuffled orders, beside the three fixed ones  |
+// | shuffledStarts   | 40      | starts from shuffled orders at most, beside 3 fixed ones  |
+// | startEdges       | 10000   | shuffled starts only while starts × edges stay below this |
 // | maxIterations    | 24      | down-and-up sweeps per start at most                      |
 // | quitAfter        | 8       | sweeps without a better order that end a start            |
 // | transposePasses  | 8       | passes of neighbour exchanges per level and sweep at most |
-// | siftWindow       | 48      | places a node may move in one sifting step                |
-// | siftRounds       | 8       | sifting rounds per start at most                          |
-// | cycles           | 3       | sweeps-then-sifting cycles per start while they gain      |
+// | siftWindow       | 24      | places a node may move in one sifting step                |
+// | siftRounds       | 3       | sifting rounds per start at most                          |
+// | cycles           | 1       | sweeps-then-sifting cycles per start while they gain      |
 // | finishingPass    | true    | one greedy pass of the built-in switch search at the end  |
 // | seed             | 1       | seed of the method's own generator (shuffled starts)      |
 struct TThoroughCrossingsOptions {
-  int32_t shuffledStarts = 2;
+  int32_t shuffledStarts = 40;
+  int64_t startEdges = 10000;
   int32_t maxIterations = 24;
   int32_t quitAfter = 8;
   int32_t transposePasses = 8;
-  int32_t siftWindow = 48;
-  int32_t siftRounds = 8;
-  int32_t cycles = 3;
+  int32_t siftWindow = 24;
+  int32_t siftRounds = 3;
+  int32_t cycles = 1;
   bool finishingPass = true;
   uint32_t seed = 1;
 };

@@ -4,30 +4,10 @@
 
 namespace gozinto {
 
-namespace {
-
-// Over the neighbours of another node on one side: how many edge pairs cross when the node
-// with the sorted neighbour positions `mine` stands before it, and how many when after.
-void AddSide(const TThoroughLayers& layers, const std::vector<int32_t>& mine, std::span<const int32_t> theirs,
-             int64_t& mineFirst, int64_t& theirsFirst) {
-  if (mine.empty()) return;
-  const int64_t size = static_cast<int64_t>(mine.size());
-  for (int32_t w : theirs) {
-    const int32_t p = layers.Pos(w);
-    const int64_t below = std::lower_bound(mine.begin(), mine.end(), p) - mine.begin();
-    const int64_t notAbove = std::upper_bound(mine.begin() + below, mine.end(), p) - mine.begin();
-    mineFirst += size - notAbove;
-    theirsFirst += below;
-  }
-}
-
-}  // namespace
-
-void TThoroughSifter::Crossings(int32_t other, int64_t& nodeFirst, int64_t& otherFirst) const {
-  nodeFirst = 0;
-  otherFirst = 0;
-  AddSide(layers_, up_, layers_.Up(other), nodeFirst, otherFirst);
-  AddSide(layers_, down_, layers_.Down(other), nodeFirst, otherFirst);
+TPairCrossings TThoroughSifter::Crossings(int32_t u, int32_t v) const {
+  const TPairCrossings above = CountPairCrossings(sides_.Of(u, true), sides_.Of(v, true));
+  const TPairCrossings below = CountPairCrossings(sides_.Of(u, false), sides_.Of(v, false));
+  return {above.uFirst + below.uFirst, above.vFirst + below.vFirst};
 }
 
 int64_t TThoroughSifter::SiftLevel(int32_t level, int32_t window) {
@@ -38,25 +18,20 @@ int64_t TThoroughSifter::SiftLevel(int32_t level, int32_t window) {
   auto degree = [&](int32_t v) { return layers_.Up(v).size() + layers_.Down(v).size(); };
   std::stable_sort(nodes_.begin(), nodes_.end(), [&](int32_t a, int32_t b) { return degree(a) > degree(b); });
 
+  // Only this level moves, so its nodes' neighbour positions stay sorted throughout.
+  sides_.Sort(level);
   int64_t change = 0;
   for (int32_t u : nodes_) {
     if (degree(u) == 0) break;
-    up_.clear();
-    for (int32_t w : layers_.Up(u)) up_.push_back(layers_.Pos(w));
-    std::sort(up_.begin(), up_.end());
-    down_.clear();
-    for (int32_t w : layers_.Down(u)) down_.push_back(layers_.Pos(w));
-    std::sort(down_.begin(), down_.end());
 
     const int32_t from = layers_.Pos(u);
     int32_t bestTo = from;
     int64_t bestGain = 0;
     int64_t gain = 0;
-    int64_t uFirst = 0, otherFirst = 0;
     // Stepping left over a node trades the crossings with u after it for those with u before it.
     for (int32_t q = from - 1; q >= std::max(0, from - window); --q) {
-      Crossings(order[static_cast<size_t>(q)], uFirst, otherFirst);
-      gain += otherFirst - uFirst;
+      const TPairCrossings crossings = Crossings(u, order[static_cast<size_t>(q)]);
+      gain += crossings.vFirst - crossings.uFirst;
       if (gain > bestGain) {
         bestGain = gain;
         bestTo = q;
@@ -64,8 +39,8 @@ int64_t TThoroughSifter::SiftLevel(int32_t level, int32_t window) {
     }
     gain = 0;
     for (int32_t q = from + 1; q <= std::min(n - 1, from + window); ++q) {
-      Crossings(order[static_cast<size_t>(q)], uFirst, otherFirst);
-      gain += uFirst - otherFirst;
+      const TPairCrossings crossings = Crossings(u, order[static_cast<size_t>(q)]);
+      gain += crossings.uFirst - crossings.vFirst;
       if (gain > bestGain || (gain == bestGain && bestTo != from && q - from < from - bestTo)) {
         bestGain = gain;
         bestTo = q;

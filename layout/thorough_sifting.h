@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "layout/thorough_layers.h"
+#include "layout/thorough_sweeps.h"
 
 namespace gozinto {
 
 class TThoroughSifter {
 public:
-  explicit TThoroughSifter(TThoroughLayers& layers) : layers_(layers) {}
+  explicit TThoroughSifter(TThoroughLayers& layers) : layers_(layers), sides_(layers) {}
 
   // Sifts every node of `level`, those with the most edges first, each to the best
   // position at most `window` places from where it stands (the nearest one on equal
@@ -26,13 +27,11 @@ public:
   int64_t Moves() const { return moves_; }
 
 private:
-  // Crossings of the edges of the node whose sorted neighbour positions are up_ and
-  // down_ with those of `other`: first with the node before `other`, then after it.
-  void Crossings(int32_t other, int64_t& nodeFirst, int64_t& otherFirst) const;
+  // Crossings of the edges of two nodes of the level being sifted, toward both sides.
+  TPairCrossings Crossings(int32_t u, int32_t v) const;
 
   TThoroughLayers& layers_;
-  std::vector<int32_t> up_;
-  std::vector<int32_t> down_;
+  TThoroughSides sides_;
   std::vector<int32_t> nodes_;
   int64_t moves_ = 0;
 };

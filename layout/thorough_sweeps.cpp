@@ -1,11 +1,29 @@
 #include "layout/thorough_sweeps.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace gozinto {
 
 TPairCrossings CountPairCrossings(std::span<const int32_t> u, std::span<const int32_t> v) {
   TPairCrossings result;
+  const bool uSmall = u.size() <= v.size();
+  const size_t small = uSmall ? u.size() : v.size();
+  const size_t large = uSmall ? v.size() : u.size();
+  if (small * static_cast<size_t>(std::bit_width(large)) < u.size() + v.size()) {
+    std::span<const int32_t> few = uSmall ? u : v;
+    std::span<const int32_t> many = uSmall ? v : u;
+    int64_t fewAbove = 0;  // pairs whose element of `few` lies above the one of `many`
+    int64_t fewBelow = 0;
+    for (int32_t a : few) {
+      const auto below = std::lower_bound(many.begin(), many.end(), a);
+      fewAbove += below - many.begin();
+      fewBelow += many.end() - std::upper_bound(below, many.end(), a);
+    }
+    result.uFirst = uSmall ? fewAbove : fewBelow;
+    result.vFirst = uSmall ? fewBelow : fewAbove;
+    return result;
+  }
   size_t j = 0;
   for (int32_t a : u) {
     while (j < v.size() && v[j] < a) ++j;
@@ -19,10 +37,22 @@ TPairCrossings CountPairCrossings(std::span<const int32_t> u, std::span<const in
   return result;
 }
 
-TThoroughSweeper::TThoroughSweeper(TThoroughLayers& layers)
-    : layers_(layers),
-      sortedUp_(static_cast<size_t>(layers.NodeCount())),
-      sortedDown_(static_cast<size_t>(layers.NodeCount())) {}
+TThoroughSides::TThoroughSides(const TThoroughLayers& layers)
+    : layers_(layers), up_(static_cast<size_t>(layers.NodeCount())), down_(static_cast<size_t>(layers.NodeCount())) {}
+
+void TThoroughSides::Sort(int32_t level) {
+  positions_.clear();
+  for (int32_t v : layers_.Order(level)) {
+    for (bool up : {true, false}) {
+      const size_t begin = positions_.size();
+      for (int32_t w : layers_.Side(v, up)) positions_.push_back(layers_.Pos(w));
+      std::sort(positions_.begin() + static_cast<ptrdiff_t>(begin), positions_.end());
+      (up ? up_ : down_)[static_cast<size_t>(v)] = static_cast<int32_t>(begin);
+    }
+  }
+}
+
+TThoroughSweeper::TThoroughSweeper(TThoroughLayers& layers) : layers_(layers), sides_(layers) {}
 
 void TThoroughSweeper::OrderByNeighbours(int32_t level, bool up, TThoroughKey key) {
   std::span<int32_t> order = layers_.Order(level);
@@ -65,40 +95,31 @@ void TThoroughSweeper::OrderByNeighbours(int32_t level, bool up, TThoroughKey ke
   layers_.Renumber(level);
 }
 
-void TThoroughSweeper::SortSides(int32_t level) {
-  sorted_.clear();
-  for (int32_t v : layers_.Order(level)) {
-    for (bool up : {true, false}) {
-      const size_t begin = sorted_.size();
-      for (int32_t w : layers_.Side(v, up)) sorted_.push_back(layers_.Pos(w));
-      std::sort(sorted_.begin() + static_cast<ptrdiff_t>(begin), sorted_.end());
-      (up ? sortedUp_ : sortedDown_)[static_cast<size_t>(v)] = static_cast<int32_t>(begin);
-    }
-  }
-}
-
-std::span<const int32_t> TThoroughSweeper::Sorted(int32_t node, bool up) const {
-  const int32_t begin = (up ? sortedUp_ : sortedDown_)[static_cast<size_t>(node)];
-  return {sorted_.data() + begin, layers_.Side(node, up).size()};
-}
-
-int64_t TThoroughSweeper::Transpose(int32_t level, int32_t maxPasses) {
+int64_t TThoroughSweeper::Transpose(int32_t level, int32_t maxPasses, bool swapTies) {
   std::span<int32_t> order = layers_.Order(level);
   if (order.size() < 2) return 0;
-  SortSides(level);
+  sides_.Sort(level);
+  // Pair k stands for positions k and k + 1. After the first pass only the pairs beside
+  // an exchange can have changed, so only they are looked at again.
+  candidates_.assign(order.size(), 1);
   int64_t change = 0;
   for (int32_t pass = 0; pass < maxPasses; ++pass) {
     bool exchanged = false;
     for (size_t k = 0; k + 1 < order.size(); ++k) {
+      if (!candidates_[k]) continue;
+      candidates_[k] = 0;
       const int32_t u = order[k];
       const int32_t v = order[k + 1];
-      const TPairCrossings above = CountPairCrossings(Sorted(u, true), Sorted(v, true));
-      const TPairCrossings below = CountPairCrossings(Sorted(u, false), Sorted(v, false));
-      const int64_t gain = (above.uFirst + below.uFirst) - (above.vFirst + below.vFirst);
-      if (gain > 0) {
+      const TPairCrossings above = CountPairCrossings(sides_.Of(u, true), sides_.Of(v, true));
+      const TPairCrossings below = CountPairCrossings(sides_.Of(u, false), sides_.Of(v, false));
+      const int64_t crossingsNow = above.uFirst + below.uFirst;
+      const int64_t gain = crossingsNow - (above.vFirst + below.vFirst);
+      if (gain > 0 || (swapTies && gain == 0 && crossingsNow > 0)) {
         std::swap(order[k], order[k + 1]);
         change -= gain;
         exchanged = true;
+        if (k > 0) candidates_[k - 1] = 1;
+        if (k + 2 < order.size()) candidates_[k + 1] = 1;
       }
     }
     if (!exchanged) break;
@@ -126,14 +147,15 @@ int64_t TThoroughSweeper::Sweep(int64_t count, TThoroughKey key, int32_t maxIter
   };
   for (int32_t iteration = 0; iteration < maxIterations && best > 0 && idle < quitAfter; ++iteration) {
     ++idle;
+    const bool swapTies = iteration % 2 == 1;
     for (int32_t i = 1; i < levels; ++i) {
       OrderByNeighbours(i, true, key);
-      Transpose(i, transposePasses);
+      Transpose(i, transposePasses, swapTies);
     }
     if (!consider()) break;
     for (int32_t i = levels - 2; i >= 0; --i) {
       OrderByNeighbours(i, false, key);
-      Transpose(i, transposePasses);
+      Transpose(i, transposePasses, swapTies);
     }
     if (!consider()) break;
   }

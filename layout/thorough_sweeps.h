@@ -13,6 +13,24 @@ namespace gozinto {
 
 enum class TThoroughKey { barycenter, median };
 
+// The sorted positions of the neighbours of every node of one level, on both adjacent
+// levels: valid while those two levels keep their orders.
+class TThoroughSides {
+public:
+  explicit TThoroughSides(const TThoroughLayers& layers);
+  void Sort(int32_t level);
+  std::span<const int32_t> Of(int32_t node, bool up) const {
+    const int32_t begin = (up ? up_ : down_)[static_cast<size_t>(node)];
+    return {positions_.data() + begin, layers_.Side(node, up).size()};
+  }
+
+private:
+  const TThoroughLayers& layers_;
+  std::vector<int32_t> positions_;
+  std::vector<int32_t> up_;    // by node: where its up list starts in positions_
+  std::vector<int32_t> down_;  // by node: where its down list starts
+};
+
 class TThoroughSweeper {
 public:
   explicit TThoroughSweeper(TThoroughLayers& layers);
@@ -22,8 +40,10 @@ public:
   void OrderByNeighbours(int32_t level, bool up, TThoroughKey key);
   // Passes over the neighbouring pairs of `level`, exchanging a pair whenever that removes
   // crossings with the two adjacent levels, until a pass exchanges nothing or `maxPasses`
-  // passes ran. Returns the change of the crossing count (never above 0).
-  int64_t Transpose(int32_t level, int32_t maxPasses);
+  // passes ran. With `swapTies` a pair that crosses as often either way is exchanged too
+  // (once per pass), which lets the search drift across plateaus. Returns the change of
+  // the crossing count (never above 0).
+  int64_t Transpose(int32_t level, int32_t maxPasses, bool swapTies = false);
   // Iterations of one sweep down (each level ordered by the one before) and one up, each
   // level transposed after it is ordered. Stops after `maxIterations`, after `quitAfter`
   // iterations without a better order, or at 0 crossings; leaves the best order seen
@@ -34,11 +54,8 @@ public:
   int64_t HalfSweeps() const { return halfSweeps_; }
 
 private:
-  // Sorted positions of the neighbours of every node of `level` on both sides.
-  void SortSides(int32_t level);
-  std::span<const int32_t> Sorted(int32_t node, bool up) const;
-
   TThoroughLayers& layers_;
+  TThoroughSides sides_;
   int64_t halfSweeps_ = 0;
   struct TKey {
     int64_t num;
@@ -49,9 +66,7 @@ private:
   std::vector<TKey> keys_;
   std::vector<int32_t> fixedSlots_;
   std::vector<int32_t> scratch_;
-  std::vector<int32_t> sorted_;      // sorted neighbour positions of one level's nodes
-  std::vector<int32_t> sortedUp_;    // by node: where its up list starts in sorted_
-  std::vector<int32_t> sortedDown_;  // by node: where its down list starts in sorted_
+  std::vector<char> candidates_;
 };
 
 // Crossings between the edges of two nodes u and v of one level toward one adjacent level,
