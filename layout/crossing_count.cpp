@@ -1,6 +1,7 @@
 #include "layout/crossing_count.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "graph/lvl_graph.h"
 
@@ -22,11 +23,20 @@ void TInversionCounter::Insert(int32_t position) {
   ++inserted_;
 }
 
-int64_t CountLevelCrossings(const TLvlGraph& graph) {
+namespace {
+
+std::unordered_map<const TLvlGraphNode*, int32_t> LevelPositions(const TLvlGraph& graph) {
   std::unordered_map<const TLvlGraphNode*, int32_t> position;
   position.reserve(static_cast<size_t>(graph.NodeCount()));
   for (const TLvlGraphLevel* level : graph.LevelList())
     for (int32_t k = 0; k < level->Count(); ++k) position[level->Nodes(k)] = k;
+  return position;
+}
+
+}  // namespace
+
+int64_t CountLevelCrossings(const TLvlGraph& graph) {
+  std::unordered_map<const TLvlGraphNode*, int32_t> position = LevelPositions(graph);
 
   int64_t crossings = 0;
   TInversionCounter counter;
@@ -38,6 +48,32 @@ int64_t CountLevelCrossings(const TLvlGraph& graph) {
         if (edge->Target()->Level() == next) crossings += counter.CountAbove(position[edge->Target()]);
       for (const TLvlGraphEdge* edge : node->OutEdgeList())
         if (edge->Target()->Level() == next) counter.Insert(position[edge->Target()]);
+    }
+  }
+  return crossings;
+}
+
+double CountWeightedLevelCrossings(const TLvlGraph& graph) {
+  std::unordered_map<const TLvlGraphNode*, int32_t> position = LevelPositions(graph);
+  double crossings = 0;
+  std::vector<double> tree;  // Fenwick tree of the weights inserted at each target position
+  for (int32_t i = 0; i + 1 < graph.LevelCount(); ++i) {
+    const TLvlGraphLevel* next = graph.Levels(i + 1);
+    tree.assign(static_cast<size_t>(next->Count()) + 1, 0);
+    double inserted = 0;
+    for (const TLvlGraphNode* node : graph.Levels(i)->NodeList()) {
+      for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
+        if (edge->Target()->Level() != next) continue;
+        double notAbove = 0;
+        for (size_t k = static_cast<size_t>(position[edge->Target()]) + 1; k > 0; k &= k - 1) notAbove += tree[k];
+        crossings += double{edge->Weight()} * (inserted - notAbove);
+      }
+      for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
+        if (edge->Target()->Level() != next) continue;
+        for (size_t k = static_cast<size_t>(position[edge->Target()]) + 1; k < tree.size(); k += k & (~k + 1))
+          tree[k] += edge->Weight();
+        inserted += edge->Weight();
+      }
     }
   }
   return crossings;

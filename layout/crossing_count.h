@@ -30,4 +30,9 @@ private:
 // counts them (back edges, edges inside a level and edges that skip levels do not count).
 int64_t CountLevelCrossings(const TLvlGraph& graph);
 
+// The same edge pairs, each crossing weighted by the product of the two edges' weights
+// (the crossing area of two bands whose widths follow the weights). Summed in double
+// precision in a fixed order, so the same order always gives the same value.
+double CountWeightedLevelCrossings(const TLvlGraph& graph);
+
 }  // namespace gozinto

@@ -17,6 +17,7 @@
 #include "control/lvl_graph_control.h"
 #include "control/node_style.h"
 #include "control/stored_settings.h"
+#include "control/thorough_crossings_handler.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "layout/crossing_count.h"
@@ -91,6 +92,7 @@ void ApplyOptions(TExportControl& control, const TExportOptions& options) {
   if (options.nodeWidth) control.NodeStyle()->SetWidth(*options.nodeWidth);
   control.NodeStyle()->SetColoring(options.coloring == TExportColoring::rgb ? lgncRGB : lgncNone);
   control.SetScreenHeight(options.screenHeight);
+  if (options.crossings == TExportCrossings::thorough) control.OnMinimizeCrossings = ThoroughCrossingsHandler();
   // A real (offscreen) window, so that text is measured as in the viewer, whose viewport
   // is the client size the layout fits.
   control.show();

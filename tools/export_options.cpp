@@ -17,6 +17,8 @@ const char* const kExportUsage =
     "  --node-shape lgnsNone|lgnsRectangle|lgnsEllipse\n"
     "  --edge-shape lgesStraight|lgesCurved\n"
     "  --coloring roles|rgb|none     role colours (default), one colour per node, or none\n"
+    "  --crossings builtin|thorough  the viewer's crossing step (default) or the thorough one:\n"
+    "                                fewer crossings, more time\n"
     "  --node-width N\n"
     "  --size WxH                    client size the layout fits (default 1001x606)\n"
     "  --screen-height N             screen height the layout reads (default 1080)\n"
@@ -82,6 +84,11 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
       else if (text == "rgb") options.coloring = TExportColoring::rgb;
       else if (text == "none") options.coloring = TExportColoring::none;
       else Fail("--coloring: unknown value " + text);
+    } else if (arg == "--crossings") {
+      const std::string& text = value();
+      if (text == "builtin") options.crossings = TExportCrossings::builtin;
+      else if (text == "thorough") options.crossings = TExportCrossings::thorough;
+      else Fail("--crossings: unknown value " + text);
     } else if (arg == "--node-width") {
       options.nodeWidth = ParseInt(arg, value(), 1, 10000);
     } else if (arg == "--size") {

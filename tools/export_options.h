@@ -18,6 +18,7 @@ public:
 };
 
 enum class TExportColoring { roles, rgb, none };
+enum class TExportCrossings { builtin, thorough };
 
 struct TExportOptions {
   std::string input;
@@ -28,6 +29,7 @@ struct TExportOptions {
   std::optional<TLvlGraphNodeShape> nodeShape;
   std::optional<TLvlGraphEdgeShape> edgeShape;
   TExportColoring coloring = TExportColoring::roles;
+  TExportCrossings crossings = TExportCrossings::builtin;
   std::optional<int32_t> nodeWidth;
   QSize size{1001, 606};
   int32_t screenHeight = 1080;

@@ -69,5 +69,23 @@ TEST(CountLevelCrossingsTest, AgreesWithCountingEveryPairOfEdges) {
   }
 }
 
+// Each crossing weighs the product of its two edges' weights; edges that do not count for
+// the plain count do not count here either, whatever they weigh.
+TEST(CountWeightedLevelCrossingsTest, WeighsEachCrossingByBothEdges) {
+  auto graph = Layered({{"u", "v", "w"}, {"a", "b", "c"}}, {{"u", "c"}, {"v", "b"}, {"w", "a"}, {"u", "w"}, {"a", "u"}});
+  auto weigh = [&](const char* source, const char* target, float weight) {
+    graph->GetEdge(graph->GetNode(source, false), graph->GetNode(target, false), false)->SetWeight(weight);
+  };
+  weigh("u", "c", 2);
+  weigh("v", "b", 3);
+  weigh("w", "a", 0.5f);
+  weigh("u", "w", 100);  // inside a level
+  weigh("a", "u", 100);  // backwards
+  EXPECT_EQ(CountLevelCrossings(*graph), 3);
+  EXPECT_DOUBLE_EQ(CountWeightedLevelCrossings(*graph), 2 * 3 + 2 * 0.5 + 3 * 0.5);
+  weigh("v", "b", 0);
+  EXPECT_DOUBLE_EQ(CountWeightedLevelCrossings(*graph), 2 * 0.5);
+}
+
 }  // namespace
 }  // namespace gozinto::test

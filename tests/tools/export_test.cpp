@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -188,6 +190,45 @@ TEST_F(ExportTest, LargeBillOfMaterials) {
   ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
   EXPECT_EQ(QJsonDocument::fromJson(dump.readAll()).object()[QStringLiteral("nodes")].toArray().size(), 6500);
   EXPECT_TRUE(run.err.contains(QStringLiteral("crossing minimisation"))) << run.err.toStdString();
+}
+
+// Three products over shared parts, listed so that the starting order crosses: a crossing-free
+// order exists (each product next to its own parts).
+const QByteArray kInterleaved =
+    "P1;A\nP1;B\nP2;C\nP2;D\nP3;E\nP3;F\nP1;C\nP2;E\nA;x\nC;y\nE;z\nB;y\nD;z\nF;x\n";
+
+TEST_F(ExportTest, CrossingsOption) {
+  const QString input = Write(QStringLiteral("interleaved.csv"), kInterleaved);
+  auto dumpOf = [&](const QStringList& extra) {
+    const TRun run = Export(QStringList{input, QStringLiteral("-o"), QStringLiteral("-")} + extra);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return QJsonDocument::fromJson(run.out).object();
+  };
+  const QJsonObject byDefault = dumpOf({});
+  const QJsonObject builtin = dumpOf({QStringLiteral("--crossings"), QStringLiteral("builtin")});
+  const QJsonObject thorough = dumpOf({QStringLiteral("--crossings"), QStringLiteral("thorough")});
+  EXPECT_EQ(byDefault, builtin);
+  const int builtinCrossings = builtin[QStringLiteral("crossings")].toInt();
+  const int thoroughCrossings = thorough[QStringLiteral("crossings")].toInt();
+  EXPECT_LE(thoroughCrossings, builtinCrossings);
+  // Only the order inside the levels differs: every level keeps its nodes.
+  const QJsonArray levels = builtin[QStringLiteral("levels")].toArray();
+  const QJsonArray thoroughLevels = thorough[QStringLiteral("levels")].toArray();
+  ASSERT_EQ(levels.size(), thoroughLevels.size());
+  for (qsizetype i = 0; i < levels.size(); ++i) {
+    QList<int> a, b;
+    for (const QJsonValue& v : levels[i].toArray()) a << v.toInt();
+    for (const QJsonValue& v : thoroughLevels[i].toArray()) b << v.toInt();
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b) << "level " << i;
+  }
+
+  const TRun bad = Export({input, QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("--crossings"),
+                           QStringLiteral("best")});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_TRUE(bad.err.contains(QStringLiteral("--crossings: unknown value best"))) << bad.err.toStdString();
+  EXPECT_TRUE(bad.err.contains(QStringLiteral("--crossings builtin|thorough"))) << bad.err.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+// compare_crossings: one input through the viewer's levelling and splitting, then both
+// crossing minimisations on identical copies, timed; optionally the levelled graph as a
+// dot file for an outside crossing step, or that step's resulting order read back.
+//
+//   compare_crossings INPUT [--dot FILE] [--order FILE] [--shuffled-starts N --sift-window N ...]
+//
+// INPUT is a file in the input format (every edge weighs 1) or bom:LINES, a generated bill
+// of materials whose lines get quantities 1 .. 9 as weights. --dot writes the levelled
+// graph before any crossing step: each level a rank=same group in its starting order,
+// hidden nodes as points, only the edges between adjacent levels. --order reads lines
+// "node-name x" (the nodes of a finished drawing with their horizontal positions) and
+// counts the crossings of that order. The other options override the thorough method's
+// options of the same name. Prints one line of name=value fields.
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bom_generator.h"
+#include "graph/input_file.h"
+#include "graph/lvl_graph.h"
+#include "layout/crossing_count.h"
+#include "layout/minimize_crossings.h"
+#include "layout/random.h"
+#include "layout/thorough_crossings.h"
+
+namespace gozinto::bench {
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// The graph as the viewer lays it out up to the crossing step (high levels, chains of
+// hidden nodes merged as the viewer's edge style says).
+std::unique_ptr<TLvlGraph> Levelled(const std::string& input) {
+  auto graph = std::make_unique<TLvlGraph>();
+  const bool bom = input.rfind("bom:", 0) == 0;
+  if (bom)
+    ReadEdges(*graph, GenerateBom({.lines = std::stoll(input.substr(4))}));
+  else
+    ReadGraphFile(*graph, input);
+  std::mt19937 quantities(7);
+  for (TLvlGraphNode* node : graph->NodeList())
+    for (TLvlGraphEdge* edge : node->OutEdgeList())
+      edge->SetWeight(bom ? static_cast<float>(1 + quantities() % 9) : 1.0f);
+  graph->AssignLevels(true);
+  graph->SplitLongEdges(lgesMergeHighest);
+  return graph;
+}
+
+std::string DotName(const TLvlGraphNode* node) {
+  std::string name = "n";
+  name += std::to_string(node->Serial());
+  return name;
+}
+
+void WriteDot(const TLvlGraph& graph, const std::string& fileName) {
+  std::ofstream out(fileName);
+  out << "digraph levels {\n  node [label=\"\", shape=box, width=0.3, height=0.2];\n";
+  for (const TLvlGraphLevel* level : graph.LevelList()) {
+    out << "  { rank=same;";
+    for (const TLvlGraphNode* node : level->NodeList()) {
+      out << ' ' << DotName(node);
+      if (!node->Visible()) out << " [shape=point]";
+      out << ';';
+    }
+    out << " }\n";
+  }
+  for (const TLvlGraphNode* node : graph.NodeList())
+    for (const TLvlGraphEdge* edge : node->OutEdgeList())
+      if (edge->Target()->Level()->Index() == node->Level()->Index() + 1)
+        out << "  " << DotName(node) << " -> " << DotName(edge->Target()) << ";\n";
+  out << "}\n";
+}
+
+// Sorts every level by the x positions read from `fileName`; nodes not listed keep
+// their places after the listed ones.
+void ApplyOrder(TLvlGraph& graph, const std::string& fileName) {
+  std::map<std::string, double> x;
+  std::ifstream in(fileName);
+  std::string name;
+  double value = 0;
+  while (in >> name >> value) x[name] = value;
+  for (TLvlGraphLevel* level : graph.LevelList()) {
+    std::vector<TLvlGraphNode*> nodes(level->NodeList().Items().begin(), level->NodeList().Items().end());
+    std::stable_sort(nodes.begin(), nodes.end(), [&](const TLvlGraphNode* a, const TLvlGraphNode* b) {
+      auto xa = x.find(DotName(a)), xb = x.find(DotName(b));
+      if (xa == x.end() || xb == x.end()) return xa != x.end() && xb == x.end();
+      return xa->second < xb->second;
+    });
+    level->AssignOrder(nodes);
+  }
+}
+
+double Millis(const std::function<void()>& run) {
+  const TClock::time_point start = TClock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+int Run(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: compare_crossings INPUT [--dot FILE] [--order FILE]\n", stderr);
+    return 2;
+  }
+  const std::string input = argv[1];
+  std::string dotFile, orderFile;
+  TThoroughCrossingsOptions options;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    const std::string value = argv[i + 1];
+    if (option == "--dot") dotFile = value;
+    else if (option == "--order") orderFile = value;
+    else if (option == "--shuffled-starts") options.shuffledStarts = std::stoi(value);
+    else if (option == "--start-edges") options.startEdges = std::stoll(value);
+    else if (option == "--max-iterations") options.maxIterations = std::stoi(value);
+    else if (option == "--quit-after") options.quitAfter = std::stoi(value);
+    else if (option == "--transpose-passes") options.transposePasses = std::stoi(value);
+    else if (option == "--sift-window") options.siftWindow = std::stoi(value);
+    else if (option == "--sift-rounds") options.siftRounds = std::stoi(value);
+    else if (option == "--cycles") options.cycles = std::stoi(value);
+    else if (option == "--finishing-pass") options.finishingPass = value == "1";
+  }
+
+  std::unique_ptr<TLvlGraph> graph = Levelled(input);
+  int64_t edges = 0, hidden = 0, adjacent = 0;
+  for (const TLvlGraphNode* node : graph->NodeList()) {
+    edges += node->OutEdgeCount();
+    hidden += node->Visible() ? 0 : 1;
+    for (const TLvlGraphEdge* edge : node->OutEdgeList())
+      adjacent += edge->Target()->Level()->Index() == node->Level()->Index() + 1;
+  }
+  std::printf("nodes=%d hidden=%lld edges=%lld adjacent_edges=%lld levels=%d start=%lld", graph->NodeCount(),
+              static_cast<long long>(hidden), static_cast<long long>(edges), static_cast<long long>(adjacent),
+              graph->LevelCount(), static_cast<long long>(CountLevelCrossings(*graph)));
+  if (!dotFile.empty()) WriteDot(*graph, dotFile);
+  if (!orderFile.empty()) {
+    ApplyOrder(*graph, orderFile);
+    std::printf(" order=%lld order_w=%.0f\n", static_cast<long long>(CountLevelCrossings(*graph)),
+                CountWeightedLevelCrossings(*graph));
+    return 0;
+  }
+
+  // The built-in step as the viewer runs it: a freshly seeded process-wide generator.
+  ReseedRandom();
+  const double builtinMs = Millis([&] { MinimizeCrossings(*graph, nullptr); });
+  std::printf(" builtin=%lld builtin_w=%.0f builtin_ms=%.1f", static_cast<long long>(CountLevelCrossings(*graph)),
+              CountWeightedLevelCrossings(*graph), builtinMs);
+
+  graph = Levelled(input);
+  TThoroughCrossingsStats stats;
+  const double thoroughMs = Millis([&] { MinimizeCrossingsThoroughly(*graph, options, &stats); });
+  std::printf(" thorough=%lld thorough_w=%.0f thorough_ms=%.1f starts=%d half_sweeps=%lld sift_moves=%lld finishing_switches=%lld\n",
+              static_cast<long long>(CountLevelCrossings(*graph)), CountWeightedLevelCrossings(*graph), thoroughMs,
+              stats.starts, static_cast<long long>(stats.halfSweeps), static_cast<long long>(stats.siftMoves),
+              static_cast<long long>(stats.finishingSwitches));
+  return 0;
+}
+
+}  // namespace
+}  // namespace gozinto::bench
+
+int main(int argc, char** argv) { return gozinto::bench::Run(argc, argv); }

@@ -1,0 +1,138 @@
+#include "layout/thorough_crossings.h"
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "graph/lvl_graph.h"
+#include "layout/minx_graph.h"
+#include "layout/thorough_layers.h"
+#include "layout/thorough_sifting.h"
+#include "layout/thorough_sweeps.h"
+
+namespace gozinto {
+
+namespace {
+
+// A breadth-first walk over the edges between adjacent levels, ignoring their direction,
+// started in turn from every node without neighbours on the level before (`fromTop`) or
+// after, levels taken from that end; each node joins its level when the walk reaches it.
+// Neighbouring subtrees thus start out side by side, and components apart.
+std::vector<int32_t> BreadthFirstOrder(const TThoroughLayers& layers, bool fromTop) {
+  const int32_t levels = layers.LevelCount();
+  std::vector<std::vector<int32_t>> byLevel(static_cast<size_t>(levels));
+  std::vector<char> reached(static_cast<size_t>(layers.NodeCount()), 0);
+  std::vector<int32_t> queue;
+  auto walkFrom = [&](int32_t seed) {
+    if (reached[static_cast<size_t>(seed)]) return;
+    reached[static_cast<size_t>(seed)] = 1;
+    queue.assign(1, seed);
+    for (size_t head = 0; head < queue.size(); ++head) {
+      const int32_t v = queue[head];
+      byLevel[static_cast<size_t>(layers.LevelOf(v))].push_back(v);
+      for (bool up : {!fromTop, fromTop})
+        for (int32_t w : layers.Side(v, up))
+          if (!reached[static_cast<size_t>(w)]) {
+            reached[static_cast<size_t>(w)] = 1;
+            queue.push_back(w);
+          }
+    }
+  };
+  for (int32_t step = 0; step < levels; ++step) {
+    const int32_t i = fromTop ? step : levels - 1 - step;
+    for (int32_t v : layers.Order(i))
+      if (layers.Side(v, fromTop).empty()) walkFrom(v);
+  }
+  // Every node is reached (the first level of a component seeds it); kept for safety.
+  for (int32_t i = 0; i < levels; ++i)
+    for (int32_t v : layers.Order(i)) walkFrom(v);
+  std::vector<int32_t> order;
+  order.reserve(static_cast<size_t>(layers.NodeCount()));
+  for (const std::vector<int32_t>& level : byLevel) order.insert(order.end(), level.begin(), level.end());
+  return order;
+}
+
+// Every level shuffled (Fisher-Yates) by the method's own generator; a uniform integer in
+// 0 .. n - 1 is one draw scaled as (draw × n) >> 32, the same on every platform.
+std::vector<int32_t> ShuffledOrder(const TThoroughLayers& layers, std::mt19937& generator) {
+  std::vector<int32_t> order = layers.Snapshot();
+  size_t begin = 0;
+  for (int32_t i = 0; i < layers.LevelCount(); ++i) {
+    const size_t n = layers.Order(i).size();
+    for (size_t j = n; j > 1; --j) {
+      const size_t k = static_cast<size_t>((uint64_t{generator()} * j) >> 32);
+      std::swap(order[begin + j - 1], order[begin + k]);
+    }
+    begin += n;
+  }
+  return order;
+}
+
+}  // namespace
+
+void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptions& options,
+                                 TThoroughCrossingsStats* stats) {
+  TThoroughCrossingsStats result;
+  if (graph.LevelCount() < 2 || graph.NodeCount() < 3) {
+    if (stats) *stats = result;
+    return;
+  }
+  TThoroughLayers layers(graph);
+  if (layers.Widest() < 2) {
+    if (stats) *stats = result;
+    return;
+  }
+  result.searched = true;
+  const int64_t startCount = layers.Count();
+  result.startCrossings = startCount;
+
+  int64_t best = startCount;
+  const std::vector<int32_t> current = layers.Snapshot();
+  std::vector<int32_t> bestOrder = current;
+  TThoroughSweeper sweeper(layers);
+  TThoroughSifter sifter(layers);
+  std::mt19937 generator(options.seed);
+  const int64_t affordable = options.startEdges / std::max<int64_t>(layers.EdgeCount(), 1);
+  const int32_t starts = 3 + static_cast<int32_t>(std::clamp<int64_t>(affordable, 0, options.shuffledStarts));
+  for (int32_t start = 0; start < starts && best > 0; ++start) {
+    if (start == 0)
+      layers.Restore(current);
+    else if (start <= 2)
+      layers.Restore(BreadthFirstOrder(layers, start == 1));
+    else
+      layers.Restore(ShuffledOrder(layers, generator));
+    ++result.starts;
+    const TThoroughKey key = start % 2 == 0 ? TThoroughKey::median : TThoroughKey::barycenter;
+    int64_t count = layers.Count();
+    for (int32_t cycle = 0; cycle < std::max(options.cycles, 1) && count > 0; ++cycle) {
+      const int64_t before = count;
+      count = sweeper.Sweep(count, key, options.maxIterations, options.quitAfter, options.transposePasses);
+      count = sifter.Sift(count, options.siftWindow, options.siftRounds);
+      if (count == before) break;
+    }
+    if (count < best) {
+      best = count;
+      bestOrder = layers.Snapshot();
+    }
+  }
+  result.halfSweeps = sweeper.HalfSweeps();
+  result.siftMoves = sifter.Moves();
+
+  layers.Restore(bestOrder);
+  layers.WriteBack(graph);
+  if (options.finishingPass && best > 0) {
+    // The built-in switch search without its reshuffles: one greedy pass, which draws
+    // nothing, from the order found; it stores only orders that are no worse.
+    TMinXGraph mirror(graph);
+    mirror.StoreAsBest(false);
+    int64_t steps = 1;
+    mirror.SearchPass(int64_t{graph.NodeCount()} * 2, steps);
+    mirror.ApplyBestOrder();
+    result.finishingSwitches = mirror.Switches;
+    best = mirror.BestCrossingCount;
+  }
+  result.bestCrossings = best;
+  if (stats) *stats = result;
+}
+
+}  // namespace gozinto

@@ -1,0 +1,91 @@
+#include "layout/thorough_layers.h"
+
+#include <algorithm>
+
+#include "graph/lvl_graph.h"
+#include "layout/crossing_count.h"
+#include "layout/node_index.h"
+
+namespace gozinto {
+
+TThoroughLayers::TThoroughLayers(const TLvlGraph& graph) {
+  const int32_t levelCount = graph.LevelCount();
+  const size_t nodeCount = static_cast<size_t>(graph.NodeCount());
+  levelStart_.reserve(static_cast<size_t>(levelCount) + 1);
+  order_.reserve(nodeCount);
+  graphNodes_.reserve(nodeCount);
+  pos_.reserve(nodeCount);
+  levelOf_.reserve(nodeCount);
+  // A node's local number is its place in this walk, so level i starts as a plain range.
+  levelStart_.push_back(0);
+  for (int32_t i = 0; i < levelCount; ++i) {
+    const TLvlGraphLevel* level = graph.Levels(i);
+    for (int32_t k = 0; k < level->Count(); ++k) {
+      order_.push_back(static_cast<int32_t>(graphNodes_.size()));
+      graphNodes_.push_back(level->Nodes(k));
+      pos_.push_back(k);
+      levelOf_.push_back(i);
+    }
+    widest_ = std::max(widest_, level->Count());
+    levelStart_.push_back(static_cast<int32_t>(order_.size()));
+  }
+
+  // Edge ends are graph nodes: their local numbers through the graph's node index.
+  const TNodeIndex graphIndex(graph);
+  std::vector<int32_t> localOf(nodeCount, -1);
+  for (size_t v = 0; v < graphNodes_.size(); ++v)
+    localOf[static_cast<size_t>(graphIndex.Of(graphNodes_[v]))] = static_cast<int32_t>(v);
+  auto local = [&](const TLvlGraphNode* node) { return localOf[static_cast<size_t>(graphIndex.Of(node))]; };
+
+  upStart_.assign(graphNodes_.size() + 1, 0);
+  downStart_.assign(graphNodes_.size() + 1, 0);
+  for (size_t v = 0; v < graphNodes_.size(); ++v) {
+    const TLvlGraphNode* node = graphNodes_[v];
+    const int32_t level = levelOf_[v];
+    for (const TLvlGraphEdge* edge : node->OutEdgeList())
+      if (edge->Target()->Level()->Index() == level + 1) down_.push_back(local(edge->Target()));
+    downStart_[v + 1] = static_cast<int32_t>(down_.size());
+    for (const TLvlGraphEdge* edge : node->InEdgeList())
+      if (edge->Source()->Level()->Index() == level - 1) up_.push_back(local(edge->Source()));
+    upStart_[v + 1] = static_cast<int32_t>(up_.size());
+  }
+}
+
+void TThoroughLayers::Renumber(int32_t level) {
+  std::span<const int32_t> nodes = Order(level);
+  for (size_t k = 0; k < nodes.size(); ++k) pos_[nodes[k]] = static_cast<int32_t>(k);
+}
+
+int64_t TThoroughLayers::CountBetween(int32_t level) const {
+  if (level + 1 >= LevelCount()) return 0;
+  TInversionCounter counter;
+  counter.Reset(static_cast<int32_t>(Order(level + 1).size()));
+  int64_t crossings = 0;
+  for (int32_t v : Order(level)) {
+    for (int32_t w : Down(v)) crossings += counter.CountAbove(pos_[w]);
+    for (int32_t w : Down(v)) counter.Insert(pos_[w]);
+  }
+  return crossings;
+}
+
+int64_t TThoroughLayers::Count() const {
+  int64_t crossings = 0;
+  for (int32_t i = 0; i + 1 < LevelCount(); ++i) crossings += CountBetween(i);
+  return crossings;
+}
+
+void TThoroughLayers::Restore(const std::vector<int32_t>& order) {
+  order_ = order;
+  for (int32_t i = 0; i < LevelCount(); ++i) Renumber(i);
+}
+
+void TThoroughLayers::WriteBack(TLvlGraph& graph) const {
+  std::vector<TLvlGraphNode*> nodes;
+  for (int32_t i = 0; i < LevelCount(); ++i) {
+    nodes.clear();
+    for (int32_t v : Order(i)) nodes.push_back(graphNodes_[v]);
+    graph.Levels(i)->AssignOrder(nodes);
+  }
+}
+
+}  // namespace gozinto
