@@ -105,6 +105,12 @@ public:
   // Room above the levels for the control's caption: 1.5 text heights, 0 without a caption.
   int32_t HeaderHeight() const;
 
+  // The painter of the paint in progress, for OnDrawStep handlers: client coordinates (the
+  // origin is the outer corner of the border frame, nothing scrolled), clipped to the
+  // repainted area. Pen, brush and font a handler leaves set carry over into the following
+  // steps. Null outside a paint.
+  QPainter* Canvas() const { return canvas_; }
+
   // Draws the laid-out drawing unscrolled onto a device of the given size (an image, an SVG
   // file): the paint's steps without the layout run. Stores edge points and caption
   // rectangles as a paint does.
@@ -234,6 +240,7 @@ private:
   std::unordered_map<std::string, int32_t> captionWidths_;
   // The part of the client area being repainted; nothing outside it is drawn.
   QRect paintClip_;
+  QPainter* canvas_ = nullptr;
   // The offsets the caption rectangles were stored with, to turn them back into unscrolled
   // pixels after a scroll that has not been painted yet.
   QPoint captionRectOffset_;
