@@ -23,3 +23,6 @@ BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
 # What the widget, the viewer and their tests need: Qt, a font (text measures nothing without
 # one), and a virtual X server with tools to find, screenshot and press keys in windows.
 GUI_PACKAGES=(qt6-base-dev qt6-svg-dev fonts-dejavu-core xvfb xauth imagemagick xdotool)
+
+# What the API documentation needs.
+DOC_PACKAGES=(doxygen)
