@@ -1,9 +1,7 @@
 #pragma once
-// TCustomLvlGraphControl: the custom-drawn view of a layered graph. Owns one graph and its
-// node and edge style, turns their change reports into repaint and relayout requests (the
-// relayout is deferred to the next paint), bundles requests under an update lock, and holds
-// the per-view state painting, mouse handling and scrolling share. TLvlGraphControl only
-// publishes properties.
+/// @file
+/// TCustomLvlGraphControl, the Qt widget that shows a TLvlGraph, and TLvlGraphControl, its
+/// published face.
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
@@ -25,149 +23,265 @@ class TLvlGraphEdgeStyle;
 class TLvlGraphImageList;
 class TImageChangeLink;
 
+/// The custom-drawn view of a layered graph: a QAbstractScrollArea painting its viewport.
+/// Owns one graph and its node and edge style, turns their change reports into repaint and
+/// relayout requests (the relayout is deferred to the next paint), bundles requests under an
+/// update lock, and holds the per-view state painting, mouse handling and scrolling share.
+/// TLvlGraphControl publishes its properties to Qt's property system.
+///
+/// Coordinates: "client" coordinates have their origin at the outer corner of the border
+/// frame (BorderWidth pixels outside the viewport); the model's positions (a level's or a
+/// node's DrawPosition) are unscrolled, and the paint subtracts ScrollLeft and ScrollTop.
+/// Everything runs on the GUI thread; handlers are called synchronously. Exceptions never
+/// leave Qt's event handlers: a failed layout stays needed and the next paint tries again.
 class TCustomLvlGraphControl : public QAbstractScrollArea {
   Q_OBJECT
 public:
+  /// An event naming only the control.
   using TNotifyEvent = std::function<void(TCustomLvlGraphControl* sender)>;
+  /// A draw step is about to run; setting `skip` (false on entry) leaves it out. The
+  /// handler may draw on Canvas().
   using TLvlGraphDrawEvent =
       std::function<void(TCustomLvlGraphControl* sender, TLvlGraphDrawStep step, bool& skip)>;
+  /// Replaces the layout's first placement pass; gets the pass's three values.
   using TLvlGraphMinimizeOverlappingsEvent =
       std::function<void(int32_t minPos, int32_t nodeGapInFront, int32_t nodeGapBehind)>;
+  /// A mouse event of the viewport, before the control's own reaction.
   using TMouseEvent = std::function<void(TCustomLvlGraphControl* sender, QMouseEvent* event)>;
+  /// A key event, before the control's own reaction.
   using TKeyEvent = std::function<void(TCustomLvlGraphControl* sender, QKeyEvent* event)>;
-  // May change the hint text the control has just built.
+  /// May change the hint text the control has just built.
   using TShowHintEvent = std::function<void(TCustomLvlGraphControl* sender, std::string& hintText)>;
 
+  /// A 200 x 200 control with an empty graph, default styles, white background,
+  /// DefaultLvlGraphCtrlOptions(), hints on and no image list.
   explicit TCustomLvlGraphControl(QWidget* parent = nullptr);
+  /// Stops all repainting for good, then destroys the graph (reporting nothing to the
+  /// control's events) and the styles.
   ~TCustomLvlGraphControl() override;
 
+  /// The graph shown; owned by the control for its whole life. Fill it through its model
+  /// operations: every structure change marks the layout as needed (with lgoAutoLayout).
   TLvlGraph* Graph() const { return graph_.get(); }
+  /// The owned node style; change its properties directly.
   TLvlGraphNodeStyle* NodeStyle() const { return nodeStyleRef_; }
-  // Copies the given style into the owned one (Assign); the owned object stays.
+  /// Copies the given style into the owned one (Assign); the owned object stays.
   void SetNodeStyle(const TLvlGraphNodeStyle* style);
+  /// The owned edge style; change its properties directly.
   TLvlGraphEdgeStyle* EdgeStyle() const { return edgeStyleRef_; }
 
+  /// @{
+  /// The options (DefaultLvlGraphCtrlOptions() at first). A different set marks the layout
+  /// as needed (when the new set holds lgoAutoLayout) and repaints.
   TLvlGraphCtrlOptions Options() const { return options_; }
   void SetOptions(TLvlGraphCtrlOptions value);
+  /// @}
+  /// Pixels per unit of edge weight, chosen by the last layout; node heights and edge
+  /// widths follow it.
   float PixelPerWeight() const { return pixelPerWeight_; }
+  /// The visible node under the mouse, null when none.
   TLvlGraphNode* NodeUnderMouse() const { return nodeUnderMouse_; }
+  /// The edge nearest the mouse within EdgeStyle()->MouseDistMax(), null when none.
   TLvlGraphEdge* EdgeNearMouse() const { return edgeNearMouse_; }
 
-  // Background colour, 0x00BBGGRR.
+  /// @{
+  /// Background colour, 0x00BBGGRR (clWhite at first). A change repaints.
   TGraphicsColor Color() const { return color_; }
   void SetColor(TGraphicsColor value);
-  // The control's own caption, drawn as a header above the levels.
+  /// @}
+  /// @{
+  /// The control's own caption, drawn as a header above the levels (empty at first: no
+  /// header). A change relayouts, since the header takes room above the nodes.
   const QString& Caption() const { return caption_; }
   void SetCaption(const QString& value);
-  // A frame of this many pixels around the viewport.
+  /// @}
+  /// @{
+  /// A frame of this many pixels around the viewport (0 at first). A change repaints.
   int32_t BorderWidth() const { return borderWidth_; }
   void SetBorderWidth(int32_t value);
+  /// @}
+  /// @{
+  /// Whether hovering shows the hint (HintText) as a tooltip (true at first).
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool value) { showHint_ = value; }
+  /// @}
 
+  /// The image list the nodes' images come from; null (the default) draws no images.
   TLvlGraphImageList* Images() const { return images_; }
+  /// Uses `images` (not owned; null for none) and repaints. The control repaints whenever
+  /// the list changes and forgets a list that is destroyed while set.
   void SetImages(TLvlGraphImageList* images);
 
-  // The update lock: repaint requests made while it is held become one repaint at the last
-  // EndUpdate. EndUpdate without BeginUpdate raises (empty message) and changes nothing.
+  /// Takes the update lock: repaint requests made while it is held become one repaint at
+  /// the last EndUpdate. Bracket many changes with it; EndUpdate must run also when the work
+  /// in between fails.
   void BeginUpdate() { ++updateLock_; }
+  /// Releases the update lock and, at the last release, repaints when a repaint or a layout
+  /// is owed. Without BeginUpdate raises ELvlGraphError("") and changes nothing.
   void EndUpdate();
+  /// The nesting depth of BeginUpdate.
   int32_t UpdateLock() const { return updateLock_; }
 
-  // Repaint request: dropped while the layout runs inside a paint, held under the update lock.
+  /// Repaint request: dropped while the layout runs inside a paint, held under the update
+  /// lock, otherwise passed to Qt (which repaints later).
   void Invalidate();
-  // Marks the layout as needed (only with lgoAutoLayout), then Invalidate.
+  /// Marks the layout as needed (only with lgoAutoLayout), then Invalidate.
   void InvalidateAutoLayout();
 
+  /// Whether the next paint runs AutoLayout first (with lgoAutoLayout).
   bool LayoutNeeded() const { return layoutNeeded_; }
+  /// Whether a repaint is owed for when the update lock is released.
   bool InvalidatePending() const { return invalidatePending_; }
+  /// Whether a paint is running AutoLayout.
   bool InAutoLayout() const { return inAutoLayout_; }
+  /// Whether UpdateScrollBars is running.
   bool UpdatingScrollBars() const { return updatingScrollBars_; }
-  // Repaint requests that reached Qt since construction (a seam for tests).
+  /// Repaint requests that reached Qt since construction (a seam for tests).
   int64_t RepaintRequests() const { return repaintRequests_; }
 
-  // True while stored settings are being applied (see stored_settings.h).
+  /// True while stored settings are being applied (see stored_settings.h).
   bool IsLoading() const { return loading_ > 0; }
 
-  // Every node a colour of its own, spread over the RGB cube.
+  /// Every node a colour of its own, spread over the RGB cube (BuildPalette).
   void ColorNodesRGB();
 
-  // The screen height the layout reads; by default the height of the control's screen.
+  /// The screen height the layout reads (its largest drawing is twice that); by default
+  /// the height of the control's screen.
   int32_t ScreenHeight() const;
+  /// Fixes the screen height the layout reads; none returns to the control's screen.
   void SetScreenHeight(std::optional<int32_t> height) { screenHeight_ = height; }
-  // The default size of a new control.
+  /// The default size of a new control: 200 x 200.
   QSize sizeHint() const override { return QSize(200, 200); }
-  // Client size = the viewport plus the border frame around it.
+  /// @{
+  /// Client size = the viewport plus the border frame around it (scroll bars excluded).
   int32_t ClientWidth() const;
   int32_t ClientHeight() const;
-  // The pixel height of one line of caption text: QFontMetrics::height() of the font when
-  // the native window exists, otherwise the font's pixel size, at least 10.
+  /// @}
+  /// The pixel height of one line of caption text: QFontMetrics::height() of the font when
+  /// the native window exists, otherwise the font's pixel size, at least 10.
   int32_t TextHeight() const;
-  // Room above the levels for the control's caption: 1.5 text heights, 0 without a caption.
+  /// Room above the levels for the control's caption: 1.5 text heights, 0 without a caption.
   int32_t HeaderHeight() const;
 
-  // Draws the laid-out drawing unscrolled onto a device of the given size (an image, an SVG
-  // file): the paint's steps without the layout run. Stores edge points and caption
-  // rectangles as a paint does.
+  /// The painter of the paint in progress, for OnDrawStep handlers: client coordinates (the
+  /// origin is the outer corner of the border frame, nothing scrolled), clipped to the
+  /// repainted area. Pen, brush and font a handler leaves set carry over into the following
+  /// steps. Null outside a paint.
+  QPainter* Canvas() const { return canvas_; }
+
+  /// Draws the laid-out drawing unscrolled onto a device of the given size (an image, an SVG
+  /// file): the paint's steps without the layout run. Stores edge points and caption
+  /// rectangles as a paint does.
   void RenderDrawing(QPainter& painter, QSize size);
 
-  // Scrolling.
+  /// @{
+  /// The scroll offsets in pixels and their largest allowed values (negative when the
+  /// drawing fits).
   int32_t ScrollLeft() const { return scrollLeft_; }
   int32_t ScrollTop() const { return scrollTop_; }
   int32_t ScrollLeftMax() const { return scrollLeftMax_; }
   int32_t ScrollTopMax() const { return scrollTopMax_; }
+  /// @}
+  /// @{
+  /// Sets a scroll offset, clamped to 0 .. its maximum; a change updates the scroll bars and
+  /// repaints.
   void SetScrollLeft(int32_t value);
   void SetScrollTop(int32_t value);
+  /// @}
+  /// Recomputes the scroll ranges from GetGraphSize and the client size, clamps the offsets
+  /// and shows them on the scroll bars. Does nothing before the window exists.
   void UpdateScrollBars();
-  // The extent of the drawing in unscrolled pixels.
+  /// The extent of the drawing in unscrolled pixels, captions included.
   QPoint GetGraphSize() const;
 
-  // Hit testing on the geometry of the last paint, in client coordinates.
+  /// The visible node at a point in client coordinates (geometry of the last layout and
+  /// scroll offsets), null when none.
   TLvlGraphNode* GetNodeAt(int32_t x, int32_t y) const;
+  /// The edge nearest a point in client coordinates, measured to the straight line between
+  /// the edge's end points of the last paint; `distance` receives the distance (INT32_MAX
+  /// and null without edges).
   TLvlGraphEdge* GetEdgeAt(int32_t x, int32_t y, int32_t& distance) const;
+  /// The distance of two points, rounded.
   static int32_t GetDistancePointPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  /// The distance of (x, y) from the segment (x1, y1)-(x2, y2): to the nearer end, or to
+  /// the foot of the perpendicular when that lies within the segment.
   static int32_t GetDistancePointLine(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  // Highlights the edges of a node, continued through hidden nodes, or the long edge an edge
-  // belongs to; none removes every highlight.
+  /// Highlights the edges of a node, continued through hidden nodes, or the long edge an edge
+  /// belongs to; none removes every highlight.
   void HighlightConnected(TLvlGraphElement* element);
-  // The hint of the node under the mouse (sources, the node, targets) or of the edge near it,
-  // lines separated by a carriage return, after OnShowHint had its say.
+  /// The hint of the node under the mouse (sources, the node, targets) or of the edge near it,
+  /// lines separated by a carriage return, after OnShowHint had its say.
   std::string HintText();
 
-  // Events: an assigned layout event replaces the built-in step.
+  /// Fired once per draw step of every paint, in TLvlGraphDrawStep order; see
+  /// TLvlGraphDrawEvent. Without a handler every step is drawn.
   TLvlGraphDrawEvent OnDrawStep;
+  /// Fired at the end of every AutoLayout.
   TNotifyEvent OnEndAutoLayout;
+  /// Replaces the built-in crossing minimisation when assigned.
   TNotifyEvent OnMinimizeCrossings;
+  /// Replaces the built-in first placement pass when assigned.
   TLvlGraphMinimizeOverlappingsEvent OnMinimizeOverlappings;
+  /// Fired whenever the graph's selection changes (after the repaint request), with the
+  /// control as sender. Walk the selection from Graph()->FirstSelected().
   TNotifyEvent OnSelectionChanged;
+  /// Fired at the start of every AutoLayout.
   TNotifyEvent OnStartAutoLayout;
-  // Framework events, fired before the control's own reaction.
+  /// @{
+  /// Qt's mouse and key events, fired before the control's own reaction.
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseMove;
   TMouseEvent OnMouseUp;
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
+  /// @}
+  /// Fired by HintText after the control has built the hint; may change it.
   TShowHintEvent OnShowHint;
 
-  // The control's own virtual operations, in their fixed order.
+  /// @name Virtual operations
+  /// A derived control may replace any of them.
+  /// @{
+
+  /// The graph's OnInvalidate: Invalidate.
   virtual void GraphInvalidate(TLvlGraph* sender);
+  /// The graph's OnSelectionChanged: fires OnSelectionChanged with the control as sender.
   virtual void GraphSelectionChanged(TLvlGraph* sender);
+  /// The graph's OnStructureChanged. For a node or an edge (not a level): a removed
+  /// NodeUnderMouse or EdgeNearMouse is forgotten, then, with lgoAutoLayout,
+  /// InvalidateAutoLayout.
   virtual void GraphStructureChanged(TLvlGraph* sender, TLvlGraphElement* element,
                                      TStructureOperation operation);
+  /// Fires OnStartAutoLayout.
   virtual void DoStartAutoLayout();
+  /// OnMinimizeCrossings when assigned, otherwise TLvlGraph::MinimizeCrossings.
   virtual void MinimizeCrossings();
+  /// Sets every level's DrawPosition from the widths of the captions it holds.
   virtual void PlaceLevels(int32_t textHeight);
+  /// OnMinimizeOverlappings when assigned, otherwise the graph's MinimizeOverlappings on
+  /// every level.
   virtual void MinimizeOverlappings(int32_t minPos, int32_t nodeGapInFront, int32_t nodeGapBehind);
+  /// Fires OnEndAutoLayout.
   virtual void DoEndAutoLayout();
+  /// Draws one edge with the painter's current pen, from its DrawnAt start to its end.
   virtual void DrawEdge(QPainter& painter, TLvlGraphEdge* edge);
+  /// Fires OnDrawStep; returns whether the step is drawn.
   virtual bool DoDrawStep(TLvlGraphDrawStep step);
+  /// The whole layout, under the update lock: levels, long-edge splitting, crossing
+  /// minimisation, level and node placement, colouring (with lgncRGB), scroll ranges, each
+  /// step raising as it does; clears LayoutNeeded at its end. The paint calls it when the
+  /// layout is needed; called from outside a paint, it repaints once at its end.
   virtual void AutoLayout();
+  /// @}
 
 protected:
   friend class TLvlGraphNodeStyle;
   friend class TLvlGraphEdgeStyle;
   friend class TStoredSettingsLoading;
 
+  /// @{
+  /// Qt's event handlers: the paint (with the layout when it is due), scroll ranges on
+  /// resize and show, mouse and key events (firing the On... events first), the wheel, the
+  /// hint. Exceptions do not leave them.
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -179,12 +293,16 @@ protected:
   void wheelEvent(QWheelEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  /// @}
 
+  /// Changes NodeUnderMouse; with lgoHighlightNodeUnderMouse highlights its edges.
   void SetNodeUnderMouse(TLvlGraphNode* node);
+  /// Changes EdgeNearMouse; with lgoHighlightEdgeNearMouse highlights it, unless the
+  /// highlight of a node under the mouse takes precedence.
   void SetEdgeNearMouse(TLvlGraphEdge* edge);
-  // Lines per wheel notch, -1 for a page: the platform's setting.
+  /// Lines per wheel notch, -1 for a page: the platform's setting.
   virtual int WheelScrollLines() const;
-  // For a derived control whose own AutoLayout chooses the scale of edge weights.
+  /// For a derived control whose own AutoLayout chooses the scale of edge weights.
   void SetPixelPerWeight(float value) { pixelPerWeight_ = value; }
 
 private:
@@ -241,12 +359,14 @@ private:
   // The edges whose drawing can show in paintClip_, in drawing order (found by
   // ComputeEdgeCoords, which visits every edge anyway).
   std::vector<TLvlGraphEdge*> edgesToDraw_;
+  QPainter* canvas_ = nullptr;
   // The offsets the caption rectangles were stored with, to turn them back into unscrolled
   // pixels after a scroll that has not been painted yet.
   QPoint captionRectOffset_;
 };
 
-// The published face of the control: its properties, stored settings read and write them.
+/// The control to put into a window: TCustomLvlGraphControl with its properties published
+/// to Qt's property system, so that stored settings read and write them. Adds no behaviour.
 class TLvlGraphControl : public TCustomLvlGraphControl {
   Q_OBJECT
   Q_MOC_INCLUDE("control/node_style.h")
@@ -263,11 +383,14 @@ class TLvlGraphControl : public TCustomLvlGraphControl {
   Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
 
 public:
+  /// See TCustomLvlGraphControl::TCustomLvlGraphControl.
   explicit TLvlGraphControl(QWidget* parent = nullptr) : TCustomLvlGraphControl(parent) {}
 
-  // Reachable with the Tab key.
+  /// @{
+  /// Whether the Tab key reaches the control (true at first).
   bool TabStop() const { return focusPolicy() & Qt::TabFocus; }
   void SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus); }
+  /// @}
 };
 
 }  // namespace gozinto

@@ -1,8 +1,6 @@
 #pragma once
-// TLvlGraphNodeStyle: node width, gaps, caption placement and size, node shape and automatic
-// colouring. Every real change notifies the owning control: a relayout for geometry, a
-// repaint for looks, an immediate recolouring when Coloring becomes lgncRGB (not while the
-// control is being loaded from its stored settings).
+/// @file
+/// TLvlGraphNodeStyle, how the control lays out and draws nodes.
 
 #include <QObject>
 
@@ -12,6 +10,10 @@ namespace gozinto {
 
 class TCustomLvlGraphControl;
 
+/// Node width, gaps, caption placement and size, node shape and automatic colouring. Every
+/// real change notifies the owning control: a relayout for geometry, a repaint for looks, an
+/// immediate recolouring when Coloring becomes lgncRGB (not while the control is being
+/// loaded from its stored settings). Setting a value equal to the stored one does nothing.
 class TLvlGraphNodeStyle : public QObject {
   Q_OBJECT
   // Stored in this order; DefaultImageIndex and Coloring are always stored.
@@ -28,22 +30,41 @@ class TLvlGraphNodeStyle : public QObject {
   Q_PROPERTY(gozinto::TLvlGraphNodeColoring Coloring READ Coloring WRITE SetColoring)
 
 public:
-  // `control` may be null for a free-standing style (a source for Assign).
+  /// `control` may be null for a free-standing style (a source for Assign).
   explicit TLvlGraphNodeStyle(TCustomLvlGraphControl* control);
-  // Clears the owning control's reference to this style first.
+  /// Clears the owning control's reference to this style first.
   ~TLvlGraphNodeStyle() override;
 
+  /// The control this style notifies; null for a free-standing style.
   TCustomLvlGraphControl* Control() const { return control_; }
 
+  /// @{
+  /// Where captions go (lgncTop at first). A change relayouts.
   TLvlGraphNodeCaptionPosition CaptionPosition() const { return captionPosition_; }
   void SetCaptionPosition(TLvlGraphNodeCaptionPosition value);
+  /// @}
+  /// @{
+  /// Caption font height as a multiple of the control's text height (0.7 at first); the
+  /// layout's minNodeSize too (TLvlGraph::ScaleNodeSizes). A change relayouts; NaN on either
+  /// side counts as a change.
   float CaptionScale() const { return captionScale_; }
-  // NaN on either side counts as a change.
   void SetCaptionScale(float value);
+  /// @}
+  /// @{
+  /// Automatic colouring (lgncRGB at first: every layout recolours every node). Choosing
+  /// lgncRGB recolours at once, unless the control is loading stored settings.
   TLvlGraphNodeColoring Coloring() const { return coloring_; }
   void SetColoring(TLvlGraphNodeColoring value);
+  /// @}
+  /// @{
+  /// The image drawn on nodes whose ImageIndex lies outside the image list (-1 at first:
+  /// none). A change repaints.
   int32_t DefaultImageIndex() const { return defaultImageIndex_; }
   void SetDefaultImageIndex(int32_t value);
+  /// @}
+  /// @{
+  /// Pixels kept free around a node and its caption: below (1 at first), left (2), right (2)
+  /// and above (1). A change relayouts.
   int32_t GapBottom() const { return gapBottom_; }
   void SetGapBottom(int32_t value);
   int32_t GapLeft() const { return gapLeft_; }
@@ -52,15 +73,24 @@ public:
   void SetGapRight(int32_t value);
   int32_t GapTop() const { return gapTop_; }
   void SetGapTop(int32_t value);
+  /// @}
+  /// @{
+  /// The node's shape (lgnsRectangle at first). A change repaints.
   TLvlGraphNodeShape Shape() const { return shape_; }
   void SetShape(TLvlGraphNodeShape value);
+  /// @}
+  /// @{
+  /// Every node's width in pixels (10 at first). A change relayouts.
   int32_t Width() const { return width_; }
   void SetWidth(int32_t value);
+  /// @}
 
-  // Copies everything but Coloring through the setters. Raises "Cannot assign a <source
-  // class> to a TLvlGraphNodeStyle." ("Nil" for none) for any other source.
+  /// Copies everything but Coloring through the setters. Raises ELvlGraphError with `Cannot
+  /// assign a <source class> to a TLvlGraphNodeStyle.` (`Nil` for none) for any other
+  /// source.
   void Assign(const QObject* source);
-  // Coloring is not compared; a NaN CaptionScale equals nothing (but the style itself).
+  /// Whether `other` is a node style with the same values; Coloring is not compared; a NaN
+  /// CaptionScale equals nothing (but the style itself).
   bool Equals(const QObject* other) const;
 
 private:
@@ -82,7 +112,8 @@ private:
   int32_t width_ = 10;
 };
 
-// "Cannot assign a <source> to a <target>."
+/// Raises the ELvlGraphError of a failed Assign. Its message is `Cannot assign a <source
+/// class> to a <target class>.`, with `Nil` for no source.
 [[noreturn]] void RaiseAssignError(const QObject* source, const QObject* target);
 
 }  // namespace gozinto

@@ -98,6 +98,12 @@ void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) {
 }
 
 void TCustomLvlGraphControl::PaintSteps(QPainter& painter, const QRect& background) {
+  // Handlers reach the painter only while the steps run, also when one of them throws.
+  struct TCanvasReset {
+    QPainter*& canvas;
+    ~TCanvasReset() { canvas = nullptr; }
+  } canvasReset{canvas_};
+  canvas_ = &painter;
   if (DoDrawStep(lgdsBackground)) painter.fillRect(background, ToQColor(color_));
   const int32_t textHeight = QFontMetrics(painter.font()).height();
   if (DoDrawStep(lgdsHeader) && !caption_.isEmpty()) {

@@ -1,7 +1,6 @@
 #pragma once
-// TLvlGraphEdge: an edge from Source to Target. Only the graph creates edges (GetEdge), so
-// there is at most one edge per (source, target). Deleting an edge takes its weight off
-// both ends, unlinks it and reports it removed.
+/// @file
+/// TLvlGraphEdge, a directed edge of the graph.
 
 #include <cstdint>
 #include <string>
@@ -10,43 +9,69 @@
 
 namespace gozinto {
 
+/// An edge from Source to Target, in Source's out-edges and Target's in-edges. Only the
+/// graph creates edges (TLvlGraph::GetEdge), so there is at most one edge per (source,
+/// target); a self-loop is allowed. Deleting an edge takes its weight off both ends,
+/// unlinks it and reports it removed to the graph's owner.
 class TLvlGraphEdge : public TLvlGraphElement {
 public:
   ~TLvlGraphEdge() override;
 
+  /// The node the edge starts at.
   TLvlGraphNode* Source() const { return source_; }
+  /// The node the edge ends at.
   TLvlGraphNode* Target() const { return target_; }
 
-  // Plain fields: writing them reports nothing.
+  /// @{
+  /// Set by level assignment for the edges that close a cycle. A plain field: writing it
+  /// reports nothing.
   bool BackEdge() const { return backEdge_; }
   void SetBackEdge(bool value) { backEdge_ = value; }
+  /// @}
+  /// @{
+  /// Where the last paint drew the edge, in client pixels: (left, top) the start point,
+  /// (right, bottom) the end point. A plain field.
   TRect32 DrawnAt() const { return drawnAt_; }
   void SetDrawnAt(TRect32 value) { drawnAt_ = value; }
+  /// @}
+  /// @{
+  /// A pointer for the embedding code, not owned (null at first). Splitting a long edge
+  /// copies it onto the chain edges that have none. A plain field.
   void* Data() const { return data_; }
   void SetData(void* value) { data_ = value; }
+  /// @}
 
+  /// @{
+  /// Whether the edge is drawn in the highlight colour (set by the mouse handling). A
+  /// change asks for a repaint.
   bool Highlighted() const { return highlighted_; }
   void SetHighlighted(bool value);
+  /// @}
+  /// The weight (0 at first, never negative): node heights and edge widths follow it.
   float Weight() const { return weight_; }
-  // Negative values (and NaN) are taken as 0; a change moves both ends' weight sums by
-  // new - old and asks for a repaint.
+  /// Negative values (and NaN) are taken as 0; a change moves both ends' weight sums by
+  /// new - old and asks for a repaint.
   void SetWeight(float value);
 
-  // Source level index >= target level index (an edge inside one level counts).
+  /// Source level index >= target level index (an edge inside one level counts).
   bool IsBackEdge() const;
-  // "(" + source caption + "->" + target caption + ")"
+  /// "(" + source caption + "->" + target caption + ")"
   std::string AsString() const;
 
-  // The visible nodes reached backwards from Source (Source itself included), and
-  // forwards from Target.
+  /// @{
+  /// The visible nodes reached backwards from Source (Source itself when visible) or
+  /// forwards from Target, walking through hidden nodes; each node once, ordered by
+  /// creation. The array forms give the same nodes in the same order.
   TLvlGraphNodeSet GetVisibleSourceNodeSet() const;
   TLvlGraphNodeSet GetVisibleTargetNodeSet() const;
   void GetVisibleSourceNodes(TLvlGraphNodeArray& result) const;
   void GetVisibleTargetNodes(TLvlGraphNodeArray& result) const;
+  /// @}
 
 protected:
   friend class TLvlGraph;
-  // Appends the edge to Source's OutEdges and Target's InEdges; reports nothing.
+  /// Only the graph's edge factory calls this. Appends the edge to Source's out-edges and
+  /// Target's in-edges; reports nothing (TLvlGraph::GetEdge does).
   TLvlGraphEdge(TLvlGraphNode* source, TLvlGraphNode* target);
 
 private:

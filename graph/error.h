@@ -1,6 +1,7 @@
 #pragma once
-// The one error type of the model and the layout. Its message texts are part of the
-// contract: callers and tests compare them verbatim.
+/// @file
+/// The one error type of the model and the layout. Its message texts are part of the
+/// contract: callers and tests compare them verbatim.
 
 #include <cstdint>
 #include <stdexcept>
@@ -8,12 +9,15 @@
 
 namespace gozinto {
 
+/// Raised by the model, the layout, the input file reader and stored settings. Each raising
+/// operation names its message; the texts are fixed, so callers may compare them.
 class ELvlGraphError : public std::runtime_error {
 public:
+  /// An error carrying `message` as its what().
   explicit ELvlGraphError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// "List index (%d) out of bounds"
+/// Raises ELvlGraphError with `List index (<index>) out of bounds`.
 [[noreturn]] void RaiseListIndexError(int64_t index);
 
 }  // namespace gozinto

@@ -1,7 +1,6 @@
 #pragma once
-// TLvlGraph: the directed graph the control shows. Owns its nodes and levels; a node owns
-// nothing; every edge lives in its source's OutEdges and its target's InEdges. The graph
-// reports to its single owner through three callbacks (all synchronous).
+/// @file
+/// TLvlGraph, the directed graph the control shows, with its layout steps.
 
 #include <cstdint>
 #include <functional>
@@ -17,93 +16,169 @@
 
 namespace gozinto {
 
+/// Node colours indexed like the graph's nodes (TLvlGraph::SetNodeColors).
 using TKynCtrlPalette = std::vector<TColor16>;
 
+/// The directed graph the control shows. Owns its nodes and levels; a node owns nothing;
+/// every edge lives in its source's out-edges and its target's in-edges, and the graph
+/// keeps no edge list. Every node sits on exactly one level. The graph reports to its single
+/// owner through three callbacks, synchronously, from inside the operation that causes
+/// them. Not thread-safe: use it from one thread (the GUI thread when a control owns it).
 class TLvlGraph {
 public:
+  /// Creates a node on `level`; see NodeFactory.
   using TNodeFactory = std::function<std::unique_ptr<TLvlGraphNode>(
       TLvlGraph& graph, const std::string& caption, TLvlGraphLevel* level)>;
+  /// Creates an edge from `source` to `target`; see EdgeFactory.
   using TEdgeFactory =
       std::function<std::unique_ptr<TLvlGraphEdge>(TLvlGraphNode* source, TLvlGraphNode* target)>;
+  /// Creates the level with the given index; see LevelFactory.
   using TLevelFactory = std::function<std::unique_ptr<TLvlGraphLevel>(TLvlGraph& graph, int32_t index)>;
+  /// A report naming only the graph.
   using TNotifyEvent = std::function<void(TLvlGraph* sender)>;
+  /// A report that a node, edge or level was inserted or is being removed.
   using TStructureChangedEvent = std::function<void(
       TLvlGraph* sender, TLvlGraphElement* element, TStructureOperation operation)>;
 
+  /// An empty graph: no nodes, no levels, the standard factories, no callbacks.
   TLvlGraph();
   TLvlGraph(const TLvlGraph&) = delete;
   TLvlGraph& operator=(const TLvlGraph&) = delete;
+  /// Clear(), with every removal reported.
   virtual ~TLvlGraph();
 
-  // Factories a derived graph replaces to create derived nodes, edges and levels.
+  /// @{
+  /// Factories a derived graph replaces to create derived nodes, edges and levels.
   TEdgeFactory EdgeFactory;
   TLevelFactory LevelFactory;
   TNodeFactory NodeFactory;
+  /// @}
 
-  // Callbacks of the owner. They must not throw while a node, edge or graph is being
-  // destroyed (a destructor cannot pass an exception on).
+  /// @{
+  /// Callbacks of the single owner (a control sets all three): something visible changed;
+  /// the selection changed; a node, edge or level was inserted or is being removed. They
+  /// must not throw while a node, edge or graph is being destroyed (a destructor cannot pass
+  /// an exception on).
   TNotifyEvent OnInvalidate;
   TNotifyEvent OnSelectionChanged;
   TStructureChangedEvent OnStructureChanged;
+  /// @}
 
+  /// @{
+  /// Whether GetNode compares captions byte for byte (false at first: 'a'..'z' match
+  /// 'A'..'Z', every other byte exactly).
   bool CaseSensitive() const { return caseSensitive_; }
   void SetCaseSensitive(bool value) { caseSensitive_ = value; }
+  /// @}
 
+  /// @{
+  /// The nodes in creation order, hidden nodes included; a node's position here is its node
+  /// index. Index access raises the list-index error outside the list.
   int32_t NodeCount() const { return nodes_.Count(); }
   TLvlGraphNode* Nodes(int32_t index) const { return nodes_[index]; }
   const TLvlList<TLvlGraphNode*>& NodeList() const { return nodes_; }
+  /// @}
 
-  // Raises "at least one level" below 1. Growing appends empty levels (reported in index
-  // order); shrinking destroys levels from the top, moving their nodes to level 0.
+  /// The number of levels; 0 only while the graph has no node.
   int32_t LevelCount() const { return levels_.Count(); }
+  /// Raises "at least one level" below 1. Growing appends empty levels (reported in index
+  /// order); shrinking destroys levels from the top, moving their nodes to level 0.
   void SetLevelCount(int32_t value);
+  /// @{
+  /// The levels from left to right; index access raises the list-index error outside the
+  /// list.
   TLvlGraphLevel* Levels(int32_t index) const { return levels_[index]; }
   const TLvlList<TLvlGraphLevel*>& LevelList() const { return levels_; }
+  /// @}
 
-  // The last-created node whose caption matches (hidden nodes included), created on level 0
-  // when missing and asked for. Matching folds only ASCII letters unless CaseSensitive.
+  /// The last-created node whose caption matches (hidden nodes included), or, when there is
+  /// none and `createIfNotExists`, a new node on level 0 (creating level 0 first when the
+  /// graph has no level), reported inserted. Null when none matches and none is created.
   TLvlGraphNode* GetNode(std::string_view caption, bool createIfNotExists);
-  // Source first: when both nodes are new the source gets the lower index.
+  /// GetNode for the source, then for the target, then GetEdge on the two nodes: when both
+  /// nodes are new the source gets the lower index. Null as soon as a node is missing and
+  /// not created.
   TLvlGraphEdge* GetEdge(std::string_view sourceCaption, std::string_view targetCaption,
                          bool createIfNotExists);
-  // Both nodes must belong to this graph (not checked).
+  /// The source's first out-edge to `target`, or, when there is none and
+  /// `createIfNotExists`, a new edge (weight 0), reported inserted. Both nodes must belong
+  /// to this graph (not checked).
   TLvlGraphEdge* GetEdge(TLvlGraphNode* source, TLvlGraphNode* target, bool createIfNotExists);
-  // An invisible node with the empty caption, appended to Levels[levelIndex] and Nodes.
+  /// An invisible node with the empty caption, appended to Levels[levelIndex] and Nodes and
+  /// reported inserted. Long-edge splitting creates them.
   TLvlGraphNode* CreateHiddenNode(int32_t levelIndex);
 
+  /// @{
+  /// The ends of the selection list: the earliest and the most recently selected node, null
+  /// when nothing is selected. TLvlGraphNode::NextSelected walks the list.
   TLvlGraphNode* FirstSelected() const { return firstSelected_; }
   TLvlGraphNode* LastSelected() const { return lastSelected_; }
-  // One selection report per deselected node, earliest selected first.
+  /// @}
+  /// Deselects every node: one selection report per node, earliest selected first.
   void ClearSelection();
 
-  // Destroys every node (with its edges), then the levels from the top down.
+  /// Destroys every node (with its edges), then the levels from the top down, reporting
+  /// each removal. Afterwards NodeCount and LevelCount are 0.
   void Clear();
 
+  /// Calls OnInvalidate when set.
   void Invalidate();
+  /// Invalidate, then OnSelectionChanged when set.
   void SelectionChanged();
+  /// Calls OnStructureChanged when set.
   void StructureChanged(TLvlGraphElement* element, TStructureOperation operation);
 
-  // Moves every node to newLevels[node index] in one pass, with exactly the result of
-  // setting each node's Level in node index order: a node that stays keeps its place, the
-  // others are appended to their new level in node index order.
+  /// Moves every node to newLevels[node index] in one pass, with exactly the result of
+  /// setting each node's Level in node index order: a node that stays keeps its place, the
+  /// others are appended to their new level in node index order. Raises the list-index
+  /// error when the sizes differ, "node needs a level" and "wrong graph" like
+  /// TLvlGraphNode::SetLevel, before anything moves.
   void MoveNodesToLevels(const std::vector<TLvlGraphLevel*>& newLevels);
 
-  // ---- Layout steps (layout/) ----
+  /// @name Layout steps
+  /// The control's auto-layout run calls them in this order; a program without a control
+  /// may call them itself.
+  /// @{
 
-  // Longest-path layering by one depth-first traversal; marks the edges that close cycles.
+  /// Longest-path layering by one depth-first traversal: every edge that does not close a
+  /// cycle runs to a higher level, the graph gets exactly the levels it needs, and
+  /// BackEdge marks the edges that close cycles. Nodes go as close to level 0 as their
+  /// predecessors allow, or with `highLevels` as close to the last level as their
+  /// successors allow. Runs ConsistencyCheck before and after.
   void AssignLevels(bool highLevels);
-  // Raises on the first inconsistency: empty message, or the back-edge message.
+  /// The graph's self-test: levels numbered in order, every node on exactly one level of
+  /// this graph, every edge in both its ends' lists and, with `withBackEdge`, every edge's
+  /// BackEdge equal to IsBackEdge. Raises on the first
+  /// inconsistency: the empty message, or a message naming the edge whose flag is wrong.
   void ConsistencyCheck(bool withBackEdge) const;
+  /// Replaces every edge that spans more than one level by a chain through hidden nodes,
+  /// one per level in between, shared as `splitMode` says; each chain edge carries the long
+  /// edge's weight (added up where chains share an edge). Hidden nodes stay in the graph.
   void SplitLongEdges(TLvlGraphEdgeSplitMode splitMode);
+  /// Reorders the nodes inside the levels to reduce crossings (see the free function
+  /// MinimizeCrossings in layout/minimize_crossings.h for the contract). Draws from the
+  /// process-wide random generator (layout/random.h).
   void MinimizeCrossings();
+  /// Chooses pixels per unit of weight: the scale at which the lightest positive edge
+  /// weight is `minNodeSize` pixels, lowered as far as every level's weights and gaps need to
+  /// fit into `preferredTotalSize`, raised again until the lightest edge is `minEdgeWidth`
+  /// pixels wide, and never beyond the scale at which some level would fill
+  /// `maxTotalSize`. Stores it in `pixelPerWeight` and applies it with ApplyNodeSizes (the
+  /// lightest weight 1 when no edge weighs anything).
   void ScaleNodeSizes(int32_t nodeGapInFront, int32_t nodeGapBehind, int32_t maxTotalSize,
                       int32_t minEdgeWidth, int32_t preferredTotalSize, int32_t minNodeSize,
                       float& pixelPerWeight);
+  /// Every node's DrawSize := max(InWeight, OutWeight, minWeight) * scale + 0.5, rounded
+  /// half to even.
   void ApplyNodeSizes(float scale, float minWeight);
+  /// Stacks the nodes of level `levelIndex` (every level when negative) from top to bottom:
+  /// the first at minPos + nodeGapInFront, every other one moved down (never up) until it
+  /// keeps both gaps to its predecessor, a hidden node 1 pixel.
   void MinimizeOverlappings(int32_t minPos, int32_t nodeGapInFront, int32_t nodeGapBehind,
                             int32_t levelIndex);
-  // Node i gets palette entry i; the palette holds at least NodeCount entries.
+  /// Node i gets palette entry i; the palette holds at least NodeCount entries.
   void SetNodeColors(const TKynCtrlPalette& palette);
+  /// @}
 
 private:
   friend class TLvlGraphNode;
@@ -150,7 +225,8 @@ private:
   std::unordered_map<TEdgeKey, TLvlGraphEdge*, TEdgeKeyHash> edgeIndex_;
 };
 
-// The ASCII-only caption comparison: 'a'..'z' fold to 'A'..'Z', every other byte exact.
+/// The caption comparison: byte for byte when `caseSensitive`, otherwise 'a'..'z' fold to
+/// 'A'..'Z' and every other byte must be equal.
 bool SameCaption(std::string_view a, std::string_view b, bool caseSensitive);
 
 }  // namespace gozinto

@@ -1,5 +1,6 @@
 #pragma once
-// The whole model in one include.
+/// @file
+/// The whole model in one include: graph, nodes, edges, levels and the error type.
 
 #include "graph/edge.h"
 #include "graph/error.h"

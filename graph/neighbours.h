@@ -1,6 +1,7 @@
 #pragma once
-// Node sets and arrays as the neighbour queries through hidden nodes return them (the
-// queries themselves are operations of TLvlGraphNode and TLvlGraphEdge).
+/// @file
+/// Node sets and arrays as the neighbour queries through hidden nodes return them (the
+/// queries themselves are operations of TLvlGraphNode and TLvlGraphEdge).
 
 #include <string>
 
@@ -8,11 +9,11 @@
 
 namespace gozinto {
 
-// The nodes of the set in its order, hidden nodes left out when removeHidden; no set gives
-// the empty array.
+/// Replaces `result` by the nodes of the set in its order, hidden nodes left out when
+/// `removeHidden`; no set gives the empty array.
 void NodeSetToArray(TLvlGraphNodeArray& result, const TLvlGraphNodeSet* set, bool removeHidden);
 
-// The captions in array order, joined with ", ".
+/// The captions in array order, joined with ", ".
 std::string NodeArrayAsString(const TLvlGraphNodeArray& nodes);
 
 }  // namespace gozinto

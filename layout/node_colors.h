@@ -1,6 +1,7 @@
 #pragma once
-// Automatic node colouring: one colour per node, spread evenly over the RGB cube, and the
-// outline colour painting derives from a fill colour.
+/// @file
+/// Automatic node colouring: one colour per node, spread evenly over the RGB cube, and the
+/// outline colour painting derives from a fill colour.
 
 #include <cstdint>
 
@@ -9,12 +10,13 @@
 
 namespace gozinto {
 
-// Count colours (alpha 0), red changing fastest. The channels take Steps values each, ending
-// at 65534 and lying 65535 div Steps apart; the steps grow red, green, blue in turn until
-// their product reaches Count. A count below 1 gives an empty palette.
+/// `count` colours (alpha 0), red changing fastest. The channels take Steps values each,
+/// ending at 65534 and lying 65535 div Steps apart; the steps grow red, green, blue in turn
+/// until their product reaches `count`. A count below 1 gives an empty palette.
 TKynCtrlPalette BuildPalette(int32_t count);
 
-// Each of red, green and blue shifted right by one bit; the top byte of the result is 0.
+/// Each of red, green and blue shifted right by one bit; the top byte of the result is 0.
+/// Painting outlines a node in the darkened fill colour.
 TGraphicsColor DarkenColor(TGraphicsColor color);
 
 }  // namespace gozinto

@@ -27,3 +27,6 @@ GUI_PACKAGES=(qt6-base-dev qt6-svg-dev fonts-dejavu-core xvfb xauth imagemagick 
 # The fuzzers: clang with its fuzzer and sanitizer runtimes (only a recommendation of clang,
 # so named here).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# What the API documentation needs.
+DOC_PACKAGES=(doxygen)

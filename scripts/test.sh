@@ -10,5 +10,21 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGOZINTO_SANITIZE=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 
+# The installed package as embedders see it: both libraries (a release build) and their
+# headers installed into a fresh prefix, every installed header compiled on its own, the
+# embedding example built against the package and its screenshot checked offscreen, and the
+# API documentation built with warnings as errors.
+ensure_packages "${DOC_PACKAGES[@]}"
+prefix="$(pwd)/build/package-prefix"
+rm -rf "$prefix"
+cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOZINTO_TESTS=OFF -DGOZINTO_DOCS=ON
+cmake --build build/package --target lvlgraph lvlgraph_control docs
+cmake --install build/package --prefix "$prefix"
+cmake -S tests/package -B build/package-check -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
+cmake --build build/package-check
+cmake -S examples/embed -B build/embed -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
+cmake --build build/embed
+ctest --test-dir build/embed --output-on-failure
+
 # The fuzz targets: the corpus and regression replay gates; bounded runs from a fixed seed.
 bash scripts/fuzz.sh

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QScrollBar>
 
 #include "control_fixture.h"
@@ -155,6 +156,25 @@ TEST(PaintTest, DrawStepsRunInOrderAndCanBeSkipped) {
     EXPECT_EQ(Pixel(image, x, y), Rgb(clWhite));  // no outline
     EXPECT_EQ(Pixel(image, x + 2, y + 2), Rgb(clWhite));  // no fill
   }
+}
+
+TEST(PaintTest, HandlersDrawOnTheCanvasInClientCoordinates) {
+  auto control = test::ShowControl("B;A");
+  control->SetBorderWidth(3);
+  LayOutAndFreeze(*control);
+  const TLvlGraphNode* a = control->Graph()->GetNode("A", false);
+  const int x = a->Level()->DrawPosition(), y = a->DrawPosition();
+  std::vector<bool> hadCanvas;
+  control->OnDrawStep = [&](TCustomLvlGraphControl* sender, TLvlGraphDrawStep step, bool&) {
+    hadCanvas.push_back(sender->Canvas() != nullptr);
+    if (step == lgdsFinish) sender->Canvas()->fillRect(QRect(x, y, 4, 4), QColor(Qt::magenta));
+  };
+  EXPECT_EQ(control->Canvas(), nullptr);
+  const QImage image = test::Paint(*control);
+  EXPECT_EQ(hadCanvas, std::vector<bool>(7, true));
+  EXPECT_EQ(control->Canvas(), nullptr);
+  // On top of the node; the viewport begins inside the border frame.
+  EXPECT_EQ(Pixel(image, x - 3 + 1, y - 3 + 1), qRgb(255, 0, 255) & 0xFFFFFF);
 }
 
 TEST(ScrollingTest, SmallDrawingsDoNotScroll) {
