@@ -1,16 +1,17 @@
 #pragma once
-// The thorough crossing minimisation as a ready handler for the control's
-// OnMinimizeCrossings event: assigned, it takes the place of the built-in step in every
-// auto-layout run of that control.
-//
-//   control->OnMinimizeCrossings = ThoroughCrossingsHandler();
+/// @file
+/// The thorough crossing minimisation as a ready handler for the control's
+/// OnMinimizeCrossings event: assigned, it takes the place of the built-in step in every
+/// auto-layout run of that control.
+///
+///     control->OnMinimizeCrossings = ThoroughCrossingsHandler();
 
 #include "control/lvl_graph_control.h"
 #include "layout/thorough_crossings.h"
 
 namespace gozinto {
 
-// Runs MinimizeCrossingsThoroughly with `options` on the sender's graph.
+/// Runs MinimizeCrossingsThoroughly with `options` on the sender's graph.
 TCustomLvlGraphControl::TNotifyEvent ThoroughCrossingsHandler(const TThoroughCrossingsOptions& options = {});
 
 }  // namespace gozinto

@@ -1,22 +1,23 @@
 #pragma once
-// Thorough crossing minimisation: a second method beside the built-in greedy switch search,
-// for callers that want fewer crossings and can spend more time. It works on the same
-// layered graph (after level assignment and long-edge splitting), counts the same edges
-// (those into the directly following level) and only reorders nodes inside their levels.
-//
-// Method: from several starting orders (the current one, two breadth-first orders from
-// the top and from the bottom, and shuffled ones), layer sweeps order each level by the
-// median or barycenter of its neighbours and exchange neighbouring nodes while that
-// removes crossings; sifting then moves single nodes to their best place within a window;
-// the best order of all starts gets one short greedy pass of the built-in switch search
-// (at most 2 × NodeCount steps). Small graphs get many shuffled starts, large ones only
-// the fixed ones, so the time stays near linear in the edges. Every
-// stage keeps the best order it has seen, so the result never has more crossings than the
-// order the graph came with.
-//
-// Deterministic: integer keys and counts throughout, and a generator of its own with a
-// fixed seed for the shuffled starts, so the process-wide generator of the built-in step
-// is never drawn from. Time per sweep is O(E log V), sifting O(window × E log V) per round.
+/// @file
+/// Thorough crossing minimisation: a second method beside the built-in greedy switch search,
+/// for callers that want fewer crossings and can spend more time. It works on the same
+/// layered graph (after level assignment and long-edge splitting), counts the same edges
+/// (those into the directly following level) and only reorders nodes inside their levels.
+///
+/// Method: from several starting orders (the current one, two breadth-first orders from
+/// the top and from the bottom, and shuffled ones), layer sweeps order each level by the
+/// median or barycenter of its neighbours and exchange neighbouring nodes while that
+/// removes crossings; sifting then moves single nodes to their best place within a window;
+/// the best order of all starts gets one short greedy pass of the built-in switch search
+/// (at most 2 × NodeCount steps). Small graphs get many shuffled starts, large ones only
+/// the fixed ones, so the time stays near linear in the edges. Every
+/// stage keeps the best order it has seen, so the result never has more crossings than the
+/// order the graph came with.
+///
+/// Deterministic: integer keys and counts throughout, and a generator of its own with a
+/// fixed seed for the shuffled starts, so the process-wide generator of the built-in step
+/// is never drawn from. Time per sweep is O(E log V), sifting O(window × E log V) per round.
 
 #include <cstdint>
 #include <optional>
@@ -25,45 +26,48 @@
 
 namespace gozinto {
 
-// | option           | default | meaning                                                   |
-// |------------------|---------|-----------------------------------------------------------|
-// | shuffledStarts   | 40      | starts from shuffled orders at most, beside 3 fixed ones  |
-// | startEdges       | 10000   | shuffled starts only while starts × edges stay below this |
-// | maxIterations    | 24      | down-and-up sweeps per start at most                      |
-// | quitAfter        | 8       | sweeps without a better order that end a start            |
-// | transposePasses  | 8       | passes of neighbour exchanges per level and sweep at most |
-// | siftWindow       | 24      | places a node may move in one sifting step                |
-// | siftRounds       | 3       | sifting rounds per start at most                          |
-// | cycles           | 1       | sweeps-then-sifting cycles per start while they gain      |
-// | finishingPass    | true    | one greedy pass of the built-in switch search at the end  |
-// | seed             | 1       | seed of the method's own generator (shuffled starts)      |
+/// Options of MinimizeCrossingsThoroughly.
+///
+/// | option           | default | meaning                                                   |
+/// |------------------|---------|-----------------------------------------------------------|
+/// | shuffledStarts   | 40      | starts from shuffled orders at most, beside 3 fixed ones  |
+/// | startEdges       | 10000   | shuffled starts only while starts × edges stay below this |
+/// | maxIterations    | 24      | down-and-up sweeps per start at most                      |
+/// | quitAfter        | 8       | sweeps without a better order that end a start            |
+/// | transposePasses  | 8       | passes of neighbour exchanges per level and sweep at most |
+/// | siftWindow       | 24      | places a node may move in one sifting step                |
+/// | siftRounds       | 3       | sifting rounds per start at most                          |
+/// | cycles           | 1       | sweeps-then-sifting cycles per start while they gain      |
+/// | finishingPass    | true    | one greedy pass of the built-in switch search at the end  |
+/// | seed             | 1       | seed of the method's own generator (shuffled starts)      |
 struct TThoroughCrossingsOptions {
-  int32_t shuffledStarts = 40;
-  int64_t startEdges = 10000;
-  int32_t maxIterations = 24;
-  int32_t quitAfter = 8;
-  int32_t transposePasses = 8;
-  int32_t siftWindow = 24;
-  int32_t siftRounds = 3;
-  int32_t cycles = 1;
-  bool finishingPass = true;
-  uint32_t seed = 1;
+  int32_t shuffledStarts = 40;   ///< starts from shuffled orders at most, beside 3 fixed ones
+  int64_t startEdges = 10000;    ///< shuffled starts only while starts × edges stay below this
+  int32_t maxIterations = 24;    ///< down-and-up sweeps per start at most
+  int32_t quitAfter = 8;         ///< sweeps without a better order that end a start
+  int32_t transposePasses = 8;   ///< passes of neighbour exchanges per level and sweep at most
+  int32_t siftWindow = 24;       ///< places a node may move in one sifting step
+  int32_t siftRounds = 3;        ///< sifting rounds per start at most
+  int32_t cycles = 1;            ///< sweeps-then-sifting cycles per start while they gain
+  bool finishingPass = true;     ///< one greedy pass of the built-in switch search at the end
+  uint32_t seed = 1;             ///< seed of the method's own generator (shuffled starts)
 };
 
+/// Counters of one MinimizeCrossingsThoroughly run.
 struct TThoroughCrossingsStats {
-  // False when the graph was too small to search (as for the built-in step: fewer than 2
-  // levels or 3 nodes, or no level with two nodes); the counts are then none.
+  /// False when the graph was too small to search (as for the built-in step: fewer than 2
+  /// levels or 3 nodes, or no level with two nodes); the counts are then none.
   bool searched = false;
-  std::optional<int64_t> startCrossings;
-  std::optional<int64_t> bestCrossings;
-  int32_t starts = 0;
-  int64_t halfSweeps = 0;
-  int64_t siftMoves = 0;
-  int64_t finishingSwitches = 0;
+  std::optional<int64_t> startCrossings;  ///< crossings of the order the graph came with
+  std::optional<int64_t> bestCrossings;   ///< crossings of the order left in the graph
+  int32_t starts = 0;                     ///< starting orders tried
+  int64_t halfSweeps = 0;                 ///< sweeps over the levels in one direction
+  int64_t siftMoves = 0;                  ///< nodes moved by sifting
+  int64_t finishingSwitches = 0;          ///< switches of the finishing greedy pass
 };
 
-// Reorders the nodes inside the graph's levels. Every node must sit on one of the graph's
-// levels. Reports nothing; never draws from the process-wide generator.
+/// Reorders the nodes inside the graph's levels. Every node must sit on one of the graph's
+/// levels. Reports nothing; never draws from the process-wide generator.
 void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptions& options = {},
                                  TThoroughCrossingsStats* stats = nullptr);
 
