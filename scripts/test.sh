@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_PACKAGES[@]}"
 
+# Leaks fail the tests too (the default under AddressSanitizer, stated here): the Qt tests
+# need no suppressions.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGOZINTO_SANITIZE=ON -DGOZINTO_BENCH=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/error_box.h"
 #include "control/edge_style.h"
@@ -105,6 +106,53 @@ TEST_F(MainFormTest, MissingFileIsReportedAndTheWindowOpensEmpty) {
   form->show();
   QApplication::processEvents();
   EXPECT_TRUE(form->isVisible());
+}
+
+// Files a user may really have, each with a clear outcome.
+TEST_F(MainFormTest, BadFilesGetAClearOutcome) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string message;  // empty: the file is read
+    int32_t nodes;
+  };
+  const Case cases[] = {
+      {"a directory named demo.csv", [] { fs::create_directory("demo.csv"); },
+       "Unable to open file \"demo.csv\": Is a directory", 0},
+      // A spreadsheet saved as UTF-16 with CRLF, with an empty last column on every line.
+      {"a spreadsheet export",
+       [this] {
+         const std::u16string text = u"\uFEFFFahrrad;Rahmen;\r\nFahrrad;Laufrad;\r\nLaufrad;Speiche;\r\n";
+         WriteDemo(std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+       },
+       "", 4},
+      // Bytes that are no text at all: read as any bytes, no crash, captions kept as bytes.
+      {"a binary file",
+       [this] {
+         std::string bytes;
+         for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919) % 256);
+         WriteDemo(bytes);
+       },
+       "", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("demo.csv");
+    messages_.clear();
+    c.make();
+    auto form = TMainForm::Create();
+    if (c.message.empty()) {
+      EXPECT_TRUE(messages_.empty());
+    } else {
+      ASSERT_EQ(messages_.size(), 1u);
+      EXPECT_EQ(messages_[0], c.message);
+    }
+    if (c.nodes >= 0) EXPECT_EQ(form->LvlGraphControl1()->Graph()->NodeCount(), c.nodes);
+    form->show();
+    form->LvlGraphControl1()->viewport()->grab();  // lays out and paints whatever was read
+    EXPECT_FALSE(form->LvlGraphControl1()->LayoutNeeded());
+  }
+  fs::remove_all("demo.csv");
 }
 
 TEST_F(MainFormTest, ResizingChangesScrollRangesButNotTheLayout) {

@@ -156,6 +156,23 @@ TEST_F(ExportTest, ErrorsNameTheFileAndTheReason) {
   EXPECT_EQ(unchanged.readAll(), "old");
 }
 
+TEST_F(ExportTest, SpreadsheetAndBinaryFilesAreRead) {
+  const std::u16string text = u"\uFEFFFahrrad;Rahmen;\r\nFahrrad;Laufrad;\r\n";
+  const QString sheet = Write(QStringLiteral("sheet.csv"),
+                              QByteArray(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+  const TRun read = Export({sheet, QStringLiteral("-o"), QStringLiteral("-")});
+  ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+  const QJsonArray nodes = QJsonDocument::fromJson(read.out).object()[QStringLiteral("nodes")].toArray();
+  ASSERT_EQ(nodes.size(), 3);
+  EXPECT_EQ(nodes[0].toObject()[QStringLiteral("caption")].toString(), QStringLiteral("Rahmen"));
+
+  QByteArray bytes;
+  for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919) % 256);
+  const TRun binary = Export({Write(QStringLiteral("binary.csv"), bytes), QStringLiteral("-o"), QStringLiteral("-")});
+  EXPECT_EQ(binary.exitCode, 0) << binary.err.toStdString();
+  EXPECT_FALSE(QJsonDocument::fromJson(binary.out).isNull());  // valid JSON, broken bytes as U+FFFD
+}
+
 TEST_F(ExportTest, SkippedLinesAreReportedWithTheirNumbers) {
   const QString input = Write(QStringLiteral("gaps.csv"), "Car;Wheel\n\nonly one field\nCar;Axle\n");
   const TRun run = Export({input, QStringLiteral("-o"), QStringLiteral("gaps.json")});
