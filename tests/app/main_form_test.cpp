@@ -147,7 +147,9 @@ TEST_F(MainFormTest, BadFilesGetAClearOutcome) {
       ASSERT_EQ(messages_.size(), 1u);
       EXPECT_EQ(messages_[0], c.message);
     }
-    if (c.nodes >= 0) EXPECT_EQ(form->LvlGraphControl1()->Graph()->NodeCount(), c.nodes);
+    if (c.nodes >= 0) {
+      EXPECT_EQ(form->LvlGraphControl1()->Graph()->NodeCount(), c.nodes);
+    }
     form->show();
     form->LvlGraphControl1()->viewport()->grab();  // lays out and paints whatever was read
     EXPECT_FALSE(form->LvlGraphControl1()->LayoutNeeded());
