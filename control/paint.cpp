@@ -82,19 +82,20 @@ void TCustomLvlGraphControl::paintEvent(QPaintEvent* event) {
 }
 
 void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) {
-  const int32_t scrollLeft = std::exchange(scrollLeft_, 0);
-  const int32_t scrollTop = std::exchange(scrollTop_, 0);
+  // Unscrolled for the drawing, the offsets as they were afterwards, also on an exception.
+  struct TScrollRestore {
+    int32_t& left;
+    int32_t& top;
+    int32_t savedLeft;
+    int32_t savedTop;
+    ~TScrollRestore() {
+      left = savedLeft;
+      top = savedTop;
+    }
+  } restore{scrollLeft_, scrollTop_, std::exchange(scrollLeft_, 0), std::exchange(scrollTop_, 0)};
   paintClip_ = QRect(QPoint(0, 0), size);
   painter.setFont(font());
-  try {
-    PaintSteps(painter, paintClip_);
-  } catch (...) {
-    scrollLeft_ = scrollLeft;
-    scrollTop_ = scrollTop;
-    throw;
-  }
-  scrollLeft_ = scrollLeft;
-  scrollTop_ = scrollTop;
+  PaintSteps(painter, paintClip_);
 }
 
 void TCustomLvlGraphControl::PaintSteps(QPainter& painter, const QRect& background) {
@@ -191,14 +192,14 @@ void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
   painter.setRenderHint(QPainter::Antialiasing, style.Shape() == lgesCurved);
   painter.setBrush(Qt::NoBrush);
   for (TLvlGraphEdge* edge : edgesToDraw_) {
-        if (edge->Highlighted() != highlighted) continue;
-        const TGraphicsColor color = IsForward(edge) ? (highlighted ? style.HighlightColor() : style.Color())
-                                                     : (highlighted ? style.BackHighlightColor() : style.BackColor());
-        QPen pen = painter.pen();
-        pen.setColor(ToQColor(color));
-        painter.setPen(pen);
-        DrawEdge(painter, edge);
-      }
+    if (edge->Highlighted() != highlighted) continue;
+    const TGraphicsColor color = IsForward(edge) ? (highlighted ? style.HighlightColor() : style.Color())
+                                                 : (highlighted ? style.BackHighlightColor() : style.BackColor());
+    QPen pen = painter.pen();
+    pen.setColor(ToQColor(color));
+    painter.setPen(pen);
+    DrawEdge(painter, edge);
+  }
   painter.restore();
 }
 
