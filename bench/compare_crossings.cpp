@@ -126,6 +126,7 @@ int Run(int argc, char** argv) {
     else if (option == "--sift-rounds") options.siftRounds = std::stoi(value);
     else if (option == "--cycles") options.cycles = std::stoi(value);
     else if (option == "--finishing-pass") options.finishingPass = value == "1";
+    else if (option == "--seed") options.seed = static_cast<uint32_t>(std::stoul(value));
   }
 
   std::unique_ptr<TLvlGraph> graph = Levelled(input);

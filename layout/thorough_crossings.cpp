@@ -6,6 +6,7 @@
 
 #include "graph/lvl_graph.h"
 #include "layout/minx_graph.h"
+#include "layout/thorough_components.h"
 #include "layout/thorough_layers.h"
 #include "layout/thorough_sifting.h"
 #include "layout/thorough_sweeps.h"
@@ -68,6 +69,25 @@ std::vector<int32_t> ShuffledOrder(const TThoroughLayers& layers, std::mt19937& 
   return order;
 }
 
+// The given order with some nodes of every level exchanged with a near neighbour: a
+// start close to a good order, so that the sweeps leave its valley by another way out
+// than the last time. About one node in eight moves, by at most three places.
+std::vector<int32_t> PerturbedOrder(const TThoroughLayers& layers, std::vector<int32_t> order,
+                                    std::mt19937& generator) {
+  size_t begin = 0;
+  for (int32_t i = 0; i < layers.LevelCount(); ++i) {
+    const size_t n = layers.Order(i).size();
+    for (size_t j = 0; n > 1 && j < (n + 7) / 8; ++j) {
+      const size_t k = static_cast<size_t>((uint64_t{generator()} * n) >> 32);
+      const size_t step = 1 + static_cast<size_t>((uint64_t{generator()} * 3) >> 32);
+      const size_t other = k + step < n ? k + step : (k >= step ? k - step : n - 1 - k);
+      std::swap(order[begin + k], order[begin + other]);
+    }
+    begin += n;
+  }
+  return order;
+}
+
 }  // namespace
 
 void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptions& options,
@@ -91,6 +111,7 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
   std::vector<int32_t> bestOrder = current;
   TThoroughSweeper sweeper(layers);
   TThoroughSifter sifter(layers);
+  TThoroughComponents components(layers);
   std::mt19937 generator(options.seed);
   const int64_t affordable = options.startEdges / std::max<int64_t>(layers.EdgeCount(), 1);
   const int32_t starts = 3 + static_cast<int32_t>(std::clamp<int64_t>(affordable, 0, options.shuffledStarts));
@@ -99,8 +120,10 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
       layers.Restore(current);
     else if (start <= 2)
       layers.Restore(BreadthFirstOrder(layers, start == 1));
-    else
+    else if (start % 2 == 1)
       layers.Restore(ShuffledOrder(layers, generator));
+    else
+      layers.Restore(PerturbedOrder(layers, components.BestOrder(layers), generator));
     ++result.starts;
     const TThoroughKey key = start % 2 == 0 ? TThoroughKey::median : TThoroughKey::barycenter;
     int64_t count = layers.Count();
@@ -110,14 +133,26 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
       count = sifter.Sift(count, options.siftWindow, options.siftRounds);
       if (count == before) break;
     }
-    if (count < best) {
-      best = count;
-      bestOrder = layers.Snapshot();
-    }
+    // Each component keeps its own best start: a start that does well on one component
+    // and badly on another still improves the first.
+    components.Separate(layers);
+    best = std::min(best, components.Keep(layers));
   }
   result.halfSweeps = sweeper.HalfSweeps();
   result.siftMoves = sifter.Moves();
 
+  if (result.starts > 0) {
+    std::vector<int32_t> joined = components.BestOrder(layers);
+    layers.Restore(joined);
+    // The joined order counts the sum of the components' bests; kept only when it beats
+    // the order the graph came with, which stays otherwise.
+    if (const int64_t joinedCount = layers.Count(); joinedCount < startCount) {
+      best = joinedCount;
+      bestOrder = std::move(joined);
+    } else {
+      best = startCount;
+    }
+  }
   layers.Restore(bestOrder);
   layers.WriteBack(graph);
   if (options.finishingPass && best > 0) {
