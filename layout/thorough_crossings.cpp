@@ -115,6 +115,10 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
   std::mt19937 generator(options.seed);
   const int64_t affordable = options.startEdges / std::max<int64_t>(layers.EdgeCount(), 1);
   const int32_t starts = 3 + static_cast<int32_t>(std::clamp<int64_t>(affordable, 0, options.shuffledStarts));
+  // Shuffled and perturbed starts get shorter sweeps: many short searches from varied
+  // orders find more than a few long ones in the same time.
+  const int32_t maxIterationsLater = std::max(1, options.maxIterations / 3);
+  const int32_t quitAfterLater = std::max(1, options.quitAfter / 2);
   for (int32_t start = 0; start < starts && best > 0; ++start) {
     if (start == 0)
       layers.Restore(current);
@@ -129,7 +133,8 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
     int64_t count = layers.Count();
     for (int32_t cycle = 0; cycle < std::max(options.cycles, 1) && count > 0; ++cycle) {
       const int64_t before = count;
-      count = sweeper.Sweep(count, key, options.maxIterations, options.quitAfter, options.transposePasses);
+      count = sweeper.Sweep(count, key, start <= 2 ? options.maxIterations : maxIterationsLater,
+                            start <= 2 ? options.quitAfter : quitAfterLater, options.transposePasses);
       count = sifter.Sift(count, options.siftWindow, options.siftRounds);
       if (count == before) break;
     }

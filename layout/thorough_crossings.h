@@ -6,10 +6,13 @@
 /// (those into the directly following level) and only reorders nodes inside their levels.
 ///
 /// Method: from several starting orders (the current one, two breadth-first orders from
-/// the top and from the bottom, and shuffled ones), layer sweeps order each level by the
+/// the top and from the bottom, then by turns a shuffled order and the best order so far
+/// with a few nodes exchanged with near neighbours), layer sweeps order each level by the
 /// median or barycenter of its neighbours and exchange neighbouring nodes while that
 /// removes crossings; sifting then moves single nodes to their best place within a window;
-/// the best order of all starts gets one short greedy pass of the built-in switch search
+/// every connected component keeps the best order any start found for it, and the
+/// components, placed one after another in every level, form the best order, which gets
+/// one short greedy pass of the built-in switch search
 /// (at most 2 × NodeCount steps). Small graphs get many shuffled starts, large ones only
 /// the fixed ones, so the time stays near linear in the edges. Every
 /// stage keeps the best order it has seen, so the result never has more crossings than the
@@ -30,18 +33,18 @@ namespace gozinto {
 ///
 /// | option           | default | meaning                                                   |
 /// |------------------|---------|-----------------------------------------------------------|
-/// | shuffledStarts   | 40      | starts from shuffled orders at most, beside 3 fixed ones  |
+/// | shuffledStarts   | 80      | further starts at most, beside 3 fixed ones               |
 /// | startEdges       | 10000   | shuffled starts only while starts × edges stay below this |
-/// | maxIterations    | 24      | down-and-up sweeps per start at most                      |
-/// | quitAfter        | 8       | sweeps without a better order that end a start            |
+/// | maxIterations    | 24      | down-and-up sweeps per fixed start at most (a third later)|
+/// | quitAfter        | 8       | sweeps without gain that end a fixed start (half later)   |
 /// | transposePasses  | 8       | passes of neighbour exchanges per level and sweep at most |
 /// | siftWindow       | 24      | places a node may move in one sifting step                |
 /// | siftRounds       | 3       | sifting rounds per start at most                          |
 /// | cycles           | 1       | sweeps-then-sifting cycles per start while they gain      |
 /// | finishingPass    | true    | one greedy pass of the built-in switch search at the end  |
-/// | seed             | 1       | seed of the method's own generator (shuffled starts)      |
+/// | seed             | 1       | seed of the method's own generator (further starts)       |
 struct TThoroughCrossingsOptions {
-  int32_t shuffledStarts = 40;   ///< starts from shuffled orders at most, beside 3 fixed ones
+  int32_t shuffledStarts = 80;   ///< further starts at most, beside 3 fixed ones
   int64_t startEdges = 10000;    ///< shuffled starts only while starts × edges stay below this
   int32_t maxIterations = 24;    ///< down-and-up sweeps per start at most
   int32_t quitAfter = 8;         ///< sweeps without a better order that end a start
