@@ -3,39 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 
 #include "graph/lvl_graph.h"
 #include "layout/crossing_count.h"
 #include "layout/random.h"
+#include "layered_fixture.h"
 #include "plain_min_crossings.h"
 #include "random_layered_graph.h"
 #include "test_support.h"
 
 namespace gozinto::test {
 namespace {
-
-// "u v | a b" creates the nodes level by level in this order; "u-b v-a" the edges.
-std::unique_ptr<TLvlGraph> LayeredGraph(const std::string& levels, const std::string& edges) {
-  auto graph = std::make_unique<TLvlGraph>();
-  std::istringstream words(levels);
-  std::string word;
-  int32_t level = 0;
-  graph->SetLevelCount(1);
-  while (words >> word) {
-    if (word == "|") {
-      graph->SetLevelCount(++level + 1);
-      continue;
-    }
-    graph->GetNode(word, true)->SetLevel(graph->Levels(level));
-  }
-  std::istringstream pairs(edges);
-  while (pairs >> word) {
-    const size_t dash = word.find('-');
-    graph->GetEdge(graph->GetNode(word.substr(0, dash), false), graph->GetNode(word.substr(dash + 1), false), true);
-  }
-  return graph;
-}
 
 TMinimizeCrossingsStats Minimize(TLvlGraph& graph) {
   TMinimizeCrossingsStats stats;
@@ -56,7 +34,7 @@ TEST(MinimizeCrossingsTest, SwitchesThePairFiledLastAndLetsAnEqualShuffleReplace
   int replaced = 0, kept = 0;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    auto graph = LayeredGraph("u v | a b", "u-b v-a");
+    auto graph = MakeLayered("u v | a b", "u-b v-a");
     ReseedRandom(seed);
     const TMinimizeCrossingsStats stats = Minimize(*graph);
     EXPECT_EQ(stats, (TMinimizeCrossingsStats{.searched = true, .steps = 2, .switches = 1, .shuffles = 1,
@@ -91,7 +69,7 @@ TEST(MinimizeCrossingsTest, LeavesGraphsWithoutTwoNodesOnALevelAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.levels);
-    auto graph = LayeredGraph(c.levels, c.edges);
+    auto graph = MakeLayered(c.levels, c.edges);
     const std::string before = DescribeLevels(*graph);
     ReseedRandom();
     EXPECT_EQ(Minimize(*graph), TMinimizeCrossingsStats{});
@@ -103,7 +81,7 @@ TEST(MinimizeCrossingsTest, LeavesGraphsWithoutTwoNodesOnALevelAlone) {
 TEST(MinimizeCrossingsTest, WritesBackAGraphWithoutCrossingsUnsearched) {
   // The starting order has no crossings: no pass, no shuffle, nothing drawn, and the order
   // is written back as it was.
-  auto graph = LayeredGraph("b a e | d c f", "b-d a-c a-f e-f");
+  auto graph = MakeLayered("b a e | d c f", "b-d a-c a-f e-f");
   ASSERT_EQ(CountLevelCrossings(*graph), 0);
   ReseedRandom();
   EXPECT_EQ(Minimize(*graph), (TMinimizeCrossingsStats{.searched = true, .steps = 1, .startCrossings = 0,
@@ -118,8 +96,8 @@ TEST(MinimizeCrossingsTest, WritesBackAGraphWithoutCrossingsUnsearched) {
 TEST(MinimizeCrossingsTest, LooksAtTheStepLimitOnlyBetweenPasses) {
   const char* levels = "a h j | b d e f | c g i";
   const char* edges = "a-e b-c b-g b-i d-g e-i f-c f-i h-d h-e j-b j-d";
-  auto fast = LayeredGraph(levels, edges);
-  auto plain = LayeredGraph(levels, edges);
+  auto fast = MakeLayered(levels, edges);
+  auto plain = MakeLayered(levels, edges);
   ReseedRandom();
   const TMinimizeCrossingsStats stats = Minimize(*fast);
   EXPECT_EQ(stats, (TMinimizeCrossingsStats{.searched = true, .steps = 1001, .switches = 1000, .passes = 1,
