@@ -11,7 +11,8 @@
 #
 # dot gets every level as a rank=same group in the starting order, hidden nodes as points
 # and only the edges between adjacent levels; `dot -v` reports the crossings and seconds of
-# its crossing step. The weighted count of dot's order comes from the node positions of its
+# its crossing step; the seconds come from dot_mincross_timer.c, preloaded into dot, which
+# times that step alone to the microsecond (CPU time). The weighted count of dot's order comes from the node positions of its
 # finished drawing (-Tplain), when that finishes within the time-out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,8 @@ build=${BUILD_DIR:-build/rel}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOZINTO_TESTS=OFF -DGOZINTO_BENCH=ON >/dev/null
 ninja -C "$build" -j2 compare_crossings >/dev/null
 compare="$build/bench/compare_crossings"
+timer="$build/bench/dot_mincross_timer.so"
+cc -O2 -Wall -Wextra -shared -fPIC -o "$timer" bench/dot_mincross_timer.c -ldl
 
 bom_lines=${BOM_LINES-1000 3000 10000 30000 100000}
 if [ -z "${NORTH+set}" ]; then NORTH=$(ls ../shared/vectors/north/*.csv 2>/dev/null | sort -V || true); fi
@@ -43,11 +46,12 @@ for n in $bom_lines; do inputs+=("bom:$n"); done
 for input in "${inputs[@]}"; do
   ours=$("$compare" "$input" --dot "$work/g.dot")
   rm -f "$work/g.plain"
-  timeout "$timeout_s" dot -v -Tplain "$work/g.dot" -o "$work/g.plain" 2>"$work/dot.err" || true
+  LD_PRELOAD="$PWD/$timer" timeout "$timeout_s" dot -v -Tplain "$work/g.dot" -o "$work/g.plain" 2>"$work/dot.err" || true
   mincross=$(grep -m1 '^mincross .*crossings' "$work/dot.err" || true)
   dot_x=$(sed -n 's/.*: \([0-9]*\) crossings.*/\1/p' <<<"$mincross")
-  dot_s=$(sed -n 's/.*crossings, \([0-9.]*\) secs.*/\1/p' <<<"$mincross")
-  dot_ms=$( [ -n "$dot_s" ] && awk -v s="$dot_s" 'BEGIN { printf "%.0f", s * 1000 }' || echo "> ${timeout_s}000")
+  dot_s=""
+  [ -n "$mincross" ] && dot_s=$(sed -n 's/^mincross_cpu_seconds=//p' "$work/dot.err")
+  dot_ms=$( [ -n "$dot_s" ] && awk -v s="$dot_s" 'BEGIN { printf "%.1f", s * 1000 }' || echo "> ${timeout_s}000")
   dot_w="-"
   if [ -s "$work/g.plain" ]; then
     awk '$1 == "node" { print $2, $3 }' "$work/g.plain" >"$work/order.txt"
