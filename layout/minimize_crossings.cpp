@@ -15,8 +15,7 @@ void MinimizeCrossings(TLvlGraph& graph, TMinimizeCrossingsStats* stats) {
       result.searched = true;
       result.startCrossings = mirror.CrossingCount;
       mirror.StoreAsBest(false);
-      const int64_t nodeCount = graph.NodeCount();
-      mirror.Minimize(nodeCount * 100, std::min<int64_t>(nodeCount * nodeCount, 100000));
+      mirror.Minimize();
       mirror.ApplyBestOrder();
       result.steps = mirror.Steps;
       result.switches = mirror.Switches;

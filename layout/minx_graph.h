@@ -4,6 +4,7 @@
 // MinimizeCrossings call and destroyed at its end. Nothing of it is kept on the model.
 
 #include <cstdint>
+#include <random>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -73,7 +74,7 @@ public:
 // level orders and edges and files every pair; CrossingCount is the count of the current
 // order, BestCrossingCount that of the stored best order (-1 before the first store).
 // Minimize runs greedy passes of pair switches with random reshuffles in between, drawing
-// from the process-wide generator; ApplyBestOrder writes the stored best order back into
+// from the process-wide generator unless UseGenerator named another; ApplyBestOrder writes the stored best order back into
 // the graph's levels, which is the only change the mirror ever makes to the graph.
 class TMinXGraph {
 public:
@@ -116,6 +117,8 @@ public:
   // them flips between crossing and not crossing, so their pair's SwitchDiff moves by 2.
   void UpdateNeighbourPair(const TMinXNode& x, const TMinXNode& y);
   void UnbindAllPairs();
+  // Shuffles draw from `generator` from now on instead of the process-wide one.
+  void UseGenerator(std::mt19937& generator) { generator_ = &generator; }
   void Shuffle();
   // Switches the lowest pair until it is none or 0, MaxSteps switches were made or the
   // best count is 0; every lowest-pair look-up adds 1 to Steps.
@@ -123,6 +126,9 @@ public:
   // Passes with a shuffle after each, while the best count is not 0 and Steps (starting
   // at 1) has not passed StepLimit after a pass.
   void Minimize(int64_t maxPassSteps, int64_t stepLimit);
+  // Minimize with the built-in step's limits: NodeCount × 100 switches per pass, steps up
+  // to min(NodeCount², 100,000).
+  void Minimize();
   void ApplyBestOrder();
 
 private:
@@ -138,6 +144,7 @@ private:
   int64_t OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const;
 
   std::vector<TMinXNode> nodes_;
+  std::mt19937* generator_ = nullptr;
   std::vector<TMinXNode*> neighbours_;  // storage of every InNodes and OutNodes
   TMinXBuckets buckets_;
   TMinXBestOrder bestOrder_;

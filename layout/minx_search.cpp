@@ -1,5 +1,6 @@
 // The search of TMinXGraph: pair switches, the best order, passes and reshuffles.
 
+#include <algorithm>
 #include <utility>
 
 #include "graph/lvl_graph.h"
@@ -97,7 +98,7 @@ void TMinXGraph::Shuffle() {
   for (TMinXLevel& level : Levels) {
     const int32_t n = static_cast<int32_t>(level.Nodes.size());
     for (int32_t j = 0; j < n; ++j) {
-      const int32_t k = RandomBelow(n);
+      const int32_t k = generator_ ? RandomBelow(*generator_, n) : RandomBelow(n);
       if (k != j) Exchange(level, j, k);
     }
   }
@@ -124,6 +125,11 @@ void TMinXGraph::Minimize(int64_t maxPassSteps, int64_t stepLimit) {
     if (Steps > stepLimit) break;
     Shuffle();
   }
+}
+
+void TMinXGraph::Minimize() {
+  const int64_t nodeCount = Graph.NodeCount();
+  Minimize(nodeCount * 100, std::min<int64_t>(nodeCount * nodeCount, 100000));
 }
 
 void TMinXGraph::ApplyBestOrder() {

@@ -11,8 +11,10 @@ std::mt19937& Generator() {
 
 }  // namespace
 
-int32_t RandomBelow(int32_t n) {
-  const uint64_t draw = Generator()();
+int32_t RandomBelow(int32_t n) { return RandomBelow(Generator(), n); }
+
+int32_t RandomBelow(std::mt19937& generator, int32_t n) {
+  const uint64_t draw = generator();
   return static_cast<int32_t>((draw * static_cast<uint64_t>(n)) >> 32);
 }
 

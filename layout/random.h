@@ -15,6 +15,9 @@ namespace gozinto {
 /// n must be at least 1; n = 1 still draws (and returns 0).
 int32_t RandomBelow(int32_t n);
 
+/// The same from another generator: for searches that must leave the process-wide one alone.
+int32_t RandomBelow(std::mt19937& generator, int32_t n);
+
 /// For tests and embedding code only: restarts the generator's sequence, so that the
 /// layouts that follow are those of a program that started with this seed.
 void ReseedRandom(uint32_t seed = std::mt19937::default_seed);

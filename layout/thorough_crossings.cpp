@@ -88,6 +88,23 @@ std::vector<int32_t> PerturbedOrder(const TThoroughLayers& layers, std::vector<i
   return order;
 }
 
+// The built-in switch search, reshuffles included, from the graph's order, with a
+// generator of its own at the process-wide generator's initial seed: the order the
+// built-in step finds in a program that has not drawn before. Starting from it, the
+// method never ends above the built-in step there. Leaves the graph's levels in the
+// order found; the caller writes its own result back in the end.
+std::vector<int32_t> BuiltinSearchOrder(TLvlGraph& graph, const TThoroughLayers& layers,
+                                        TThoroughCrossingsStats& stats) {
+  TMinXGraph mirror(graph);
+  std::mt19937 generator;
+  mirror.UseGenerator(generator);
+  mirror.StoreAsBest(false);
+  mirror.Minimize();
+  mirror.ApplyBestOrder();
+  stats.builtinCrossings = mirror.BestCrossingCount;
+  return layers.ReadBack(graph);
+}
+
 }  // namespace
 
 void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptions& options,
@@ -119,6 +136,26 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
   // orders find more than a few long ones in the same time.
   const int32_t maxIterationsLater = std::max(1, options.maxIterations / 3);
   const int32_t quitAfterLater = std::max(1, options.quitAfter / 2);
+  // Sweeps and sifting from the order in `layers`; long ones for the fixed starts.
+  auto search = [&](bool fixed, TThoroughKey key) {
+    ++result.starts;
+    int64_t count = layers.Count();
+    for (int32_t cycle = 0; cycle < std::max(options.cycles, 1) && count > 0; ++cycle) {
+      const int64_t before = count;
+      count = sweeper.Sweep(count, key, fixed ? options.maxIterations : maxIterationsLater,
+                            fixed ? options.quitAfter : quitAfterLater, options.transposePasses);
+      count = sifter.Sift(count, options.siftWindow, options.siftRounds);
+      if (count == before) break;
+    }
+    // Each component keeps its own best start: a start that does well on one component
+    // and badly on another still improves the first.
+    components.Separate(layers);
+    best = std::min(best, components.Keep(layers));
+  };
+  if (options.builtinStart) {
+    layers.Restore(BuiltinSearchOrder(graph, layers, result));
+    search(true, TThoroughKey::median);
+  }
   for (int32_t start = 0; start < starts && best > 0; ++start) {
     if (start == 0)
       layers.Restore(current);
@@ -128,20 +165,7 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
       layers.Restore(ShuffledOrder(layers, generator));
     else
       layers.Restore(PerturbedOrder(layers, components.BestOrder(layers), generator));
-    ++result.starts;
-    const TThoroughKey key = start % 2 == 0 ? TThoroughKey::median : TThoroughKey::barycenter;
-    int64_t count = layers.Count();
-    for (int32_t cycle = 0; cycle < std::max(options.cycles, 1) && count > 0; ++cycle) {
-      const int64_t before = count;
-      count = sweeper.Sweep(count, key, start <= 2 ? options.maxIterations : maxIterationsLater,
-                            start <= 2 ? options.quitAfter : quitAfterLater, options.transposePasses);
-      count = sifter.Sift(count, options.siftWindow, options.siftRounds);
-      if (count == before) break;
-    }
-    // Each component keeps its own best start: a start that does well on one component
-    // and badly on another still improves the first.
-    components.Separate(layers);
-    best = std::min(best, components.Keep(layers));
+    search(start <= 2, start % 2 == 0 ? TThoroughKey::median : TThoroughKey::barycenter);
   }
   result.halfSweeps = sweeper.HalfSweeps();
   result.siftMoves = sifter.Moves();

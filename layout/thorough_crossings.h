@@ -5,22 +5,24 @@
 /// layered graph (after level assignment and long-edge splitting), counts the same edges
 /// (those into the directly following level) and only reorders nodes inside their levels.
 ///
-/// Method: from several starting orders (the current one, two breadth-first orders from
-/// the top and from the bottom, then by turns a shuffled order and the best order so far
-/// with a few nodes exchanged with near neighbours), layer sweeps order each level by the
-/// median or barycenter of its neighbours and exchange neighbouring nodes while that
-/// removes crossings; sifting then moves single nodes to their best place within a window;
-/// every connected component keeps the best order any start found for it, and the
-/// components, placed one after another in every level, form the best order, which gets
-/// one short greedy pass of the built-in switch search
-/// (at most 2 × NodeCount steps). Small graphs get many shuffled starts, large ones only
-/// the fixed ones, so the time stays near linear in the edges. Every
-/// stage keeps the best order it has seen, so the result never has more crossings than the
-/// order the graph came with.
+/// Method: from several starting orders (the order the built-in switch search finds, the
+/// current one, two breadth-first orders from the top and from the bottom, then by turns a
+/// shuffled order and the best order so far with a few nodes exchanged with near
+/// neighbours), layer sweeps order each level by the median or barycenter of its
+/// neighbours and exchange neighbouring nodes while that removes crossings; sifting then
+/// moves single nodes to their best place within a window; every connected component
+/// keeps the best order any start found for it, and the components, placed one after
+/// another in every level, form the best order, which gets one short greedy pass of the
+/// built-in switch search (at most 2 × NodeCount steps). Small graphs get many shuffled
+/// starts, large ones only the fixed ones, so the time stays near linear in the edges.
+/// Every stage keeps the best order it has seen, so the result never has more crossings
+/// than the order the graph came with, nor than the built-in step run from the
+/// process-wide generator's initial state.
 ///
-/// Deterministic: integer keys and counts throughout, and a generator of its own with a
-/// fixed seed for the shuffled starts, so the process-wide generator of the built-in step
-/// is never drawn from. Time per sweep is O(E log V), sifting O(window × E log V) per round.
+/// Deterministic: integer keys and counts throughout, and generators of its own with fixed
+/// seeds for the built-in search and the shuffled starts, so the process-wide generator of
+/// the built-in step is never drawn from. Time per sweep is O(E log V), sifting
+/// O(window × E log V) per round.
 
 #include <cstdint>
 #include <optional>
@@ -41,6 +43,7 @@ namespace gozinto {
 /// | siftWindow       | 24      | places a node may move in one sifting step                |
 /// | siftRounds       | 3       | sifting rounds per start at most                          |
 /// | cycles           | 1       | sweeps-then-sifting cycles per start while they gain      |
+/// | builtinStart     | true    | a start from the built-in switch search's order           |
 /// | finishingPass    | true    | one greedy pass of the built-in switch search at the end  |
 /// | seed             | 1       | seed of the method's own generator (further starts)       |
 struct TThoroughCrossingsOptions {
@@ -52,6 +55,10 @@ struct TThoroughCrossingsOptions {
   int32_t siftWindow = 24;       ///< places a node may move in one sifting step
   int32_t siftRounds = 3;        ///< sifting rounds per start at most
   int32_t cycles = 1;            ///< sweeps-then-sifting cycles per start while they gain
+  /// A start from the order the built-in switch search finds, run with a generator of the
+  /// method's own at the process-wide generator's initial seed (so the method never ends
+  /// above the built-in step of a program that has not drawn before).
+  bool builtinStart = true;
   bool finishingPass = true;     ///< one greedy pass of the built-in switch search at the end
   uint32_t seed = 1;             ///< seed of the method's own generator (shuffled starts)
 };
@@ -63,6 +70,7 @@ struct TThoroughCrossingsStats {
   bool searched = false;
   std::optional<int64_t> startCrossings;  ///< crossings of the order the graph came with
   std::optional<int64_t> bestCrossings;   ///< crossings of the order left in the graph
+  std::optional<int64_t> builtinCrossings;  ///< crossings of the built-in search's order
   int32_t starts = 0;                     ///< starting orders tried
   int64_t halfSweeps = 0;                 ///< sweeps over the levels in one direction
   int64_t siftMoves = 0;                  ///< nodes moved by sifting

@@ -32,10 +32,10 @@ TThoroughLayers::TThoroughLayers(const TLvlGraph& graph) {
 
   // Edge ends are graph nodes: their local numbers through the graph's node index.
   const TNodeIndex graphIndex(graph);
-  std::vector<int32_t> localOf(nodeCount, -1);
+  localOf_.assign(nodeCount, -1);
   for (size_t v = 0; v < graphNodes_.size(); ++v)
-    localOf[static_cast<size_t>(graphIndex.Of(graphNodes_[v]))] = static_cast<int32_t>(v);
-  auto local = [&](const TLvlGraphNode* node) { return localOf[static_cast<size_t>(graphIndex.Of(node))]; };
+    localOf_[static_cast<size_t>(graphIndex.Of(graphNodes_[v]))] = static_cast<int32_t>(v);
+  auto local = [&](const TLvlGraphNode* node) { return localOf_[static_cast<size_t>(graphIndex.Of(node))]; };
 
   upStart_.assign(graphNodes_.size() + 1, 0);
   downStart_.assign(graphNodes_.size() + 1, 0);
@@ -86,6 +86,16 @@ void TThoroughLayers::WriteBack(TLvlGraph& graph) const {
     for (int32_t v : Order(i)) nodes.push_back(graphNodes_[v]);
     graph.Levels(i)->AssignOrder(nodes);
   }
+}
+
+std::vector<int32_t> TThoroughLayers::ReadBack(const TLvlGraph& graph) const {
+  const TNodeIndex graphIndex(graph);
+  std::vector<int32_t> order;
+  order.reserve(order_.size());
+  for (int32_t i = 0; i < LevelCount(); ++i)
+    for (const TLvlGraphNode* node : graph.Levels(i)->NodeList())
+      order.push_back(localOf_[static_cast<size_t>(graphIndex.Of(node))]);
+  return order;
 }
 
 }  // namespace gozinto

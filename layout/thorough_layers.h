@@ -58,6 +58,10 @@ public:
 
   // Gives every graph level the current order of its nodes.
   void WriteBack(TLvlGraph& graph) const;
+  // The order the graph's levels hold now, in local numbers (as Snapshot gives it), for an
+  // order another search left in the graph. The graph must hold the same nodes on the same
+  // levels as when this table was built.
+  std::vector<int32_t> ReadBack(const TLvlGraph& graph) const;
 
 private:
   std::vector<int32_t> levelStart_;  // level i: order_[levelStart_[i] .. levelStart_[i + 1])
@@ -66,6 +70,7 @@ private:
   std::vector<int32_t> levelOf_;
   std::vector<int32_t> upStart_, up_, downStart_, down_;
   std::vector<TLvlGraphNode*> graphNodes_;
+  std::vector<int32_t> localOf_;  // by the node's place in the graph's node list
   int32_t widest_ = 0;
 };
 

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
+#include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "layered_fixture.h"
 #include "layout/crossing_count.h"
+#include "layout/minimize_crossings.h"
 #include "layout/random.h"
 #include "random_layered_graph.h"
 #include "test_support.h"
@@ -106,6 +110,38 @@ TEST(ThoroughCrossingsTest, PermutesWithinLevelsNeverWorsensAndIsDeterministic) 
     }
   }
   EXPECT_GT(improved, 30);
+}
+
+// The built-in step as the first program run would do it: the thorough method must not end
+// above it. Random graphs, and a North graph where the built-in step's order needs two
+// adjacent levels reordered together, which no other start of the method reaches.
+TEST(ThoroughCrossingsTest, NeverEndsAboveTheBuiltinStepOfAFreshProgram) {
+  std::vector<std::unique_ptr<TLvlGraph>> graphs, twins;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    graphs.push_back(MakeRandomLayeredGraph(seed, {.maxLevels = 6, .maxLevelSize = 10}));
+    twins.push_back(MakeRandomLayeredGraph(seed, {.maxLevels = 6, .maxLevelSize = 10}));
+  }
+  const char* overridden = std::getenv("GOZINTO_VECTORS");
+  const std::filesystem::path north =
+      std::filesystem::path(overridden ? overridden : GOZINTO_VECTORS_DIR) / "north" / "g.78.3.csv";
+  for (int copy = 0; copy < 2; ++copy) {
+    auto graph = std::make_unique<TLvlGraph>();
+    ReadGraphFile(*graph, north.string());
+    graph->AssignLevels(true);
+    graph->SplitLongEdges(lgesMergeHighest);
+    (copy == 0 ? graphs : twins).push_back(std::move(graph));
+  }
+  ASSERT_GT(graphs.back()->NodeCount(), 50);
+  for (size_t i = 0; i < graphs.size(); ++i) {
+    SCOPED_TRACE("graph " + std::to_string(i));
+    ReseedRandom();
+    twins[i]->MinimizeCrossings();
+    const int64_t builtin = CountLevelCrossings(*twins[i]);
+    const TThoroughCrossingsStats stats = Minimize(*graphs[i]);
+    if (!stats.searched) continue;
+    EXPECT_EQ(stats.builtinCrossings, builtin);
+    EXPECT_LE(CountLevelCrossings(*graphs[i]), builtin);
+  }
 }
 
 // No level with two nodes, fewer than 2 levels or fewer than 3 nodes: nothing to reorder,
