@@ -7,6 +7,13 @@ namespace gozinto {
 
 TPairCrossings CountPairCrossings(std::span<const int32_t> u, std::span<const int32_t> v) {
   TPairCrossings result;
+  // Most nodes of split graphs are hidden ones with one edge per side: answered at once.
+  if (u.empty() || v.empty()) return result;
+  if (u.size() == 1 && v.size() == 1) {
+    result.uFirst = v[0] < u[0];
+    result.vFirst = u[0] < v[0];
+    return result;
+  }
   const bool uSmall = u.size() <= v.size();
   const size_t small = uSmall ? u.size() : v.size();
   const size_t large = uSmall ? v.size() : u.size();
