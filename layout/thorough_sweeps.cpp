@@ -31,16 +31,21 @@ TPairCrossings CountPairCrossings(std::span<const int32_t> u, std::span<const in
     result.vFirst = uSmall ? fewBelow : fewAbove;
     return result;
   }
+  // One merge: for every element of u, the elements of v below it and those equal to it
+  // (shared neighbours, which never cross); every other pair has v's element above.
+  int64_t below = 0;
+  int64_t equal = 0;
   size_t j = 0;
+  size_t k = 0;
   for (int32_t a : u) {
     while (j < v.size() && v[j] < a) ++j;
-    result.uFirst += static_cast<int64_t>(j);
+    k = std::max(k, j);
+    while (k < v.size() && v[k] == a) ++k;
+    below += static_cast<int64_t>(j);
+    equal += static_cast<int64_t>(k - j);
   }
-  j = 0;
-  for (int32_t b : v) {
-    while (j < u.size() && u[j] < b) ++j;
-    result.vFirst += static_cast<int64_t>(j);
-  }
+  result.uFirst = below;
+  result.vFirst = static_cast<int64_t>(u.size() * v.size()) - below - equal;
   return result;
 }
 
