@@ -105,6 +105,10 @@ std::vector<int32_t> BuiltinSearchOrder(TLvlGraph& graph, const TThoroughLayers&
   return layers.ReadBack(graph);
 }
 
+// Breadth-first from the top, the current order, breadth-first from the bottom, the
+// built-in search's order; shuffled and perturbed ones follow.
+constexpr int32_t kFixedStarts = 4;
+
 }  // namespace
 
 void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptions& options,
@@ -130,8 +134,11 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
   TThoroughSifter sifter(layers);
   TThoroughComponents components(layers);
   std::mt19937 generator(options.seed);
+  // Starts while starts × edges stay within the budget, at least one: small graphs get
+  // many, large ones only the first, which is the most promising.
   const int64_t affordable = options.startEdges / std::max<int64_t>(layers.EdgeCount(), 1);
-  const int32_t starts = 3 + static_cast<int32_t>(std::clamp<int64_t>(affordable, 0, options.shuffledStarts));
+  const int32_t starts =
+      static_cast<int32_t>(std::clamp<int64_t>(affordable, 1, kFixedStarts + int64_t{options.shuffledStarts}));
   // Shuffled and perturbed starts get shorter sweeps: many short searches from varied
   // orders find more than a few long ones in the same time.
   const int32_t maxIterationsLater = std::max(1, options.maxIterations / 3);
@@ -152,20 +159,35 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
     components.Separate(layers);
     best = std::min(best, components.Keep(layers));
   };
-  if (options.builtinStart) {
-    layers.Restore(BuiltinSearchOrder(graph, layers, result));
-    search(true, TThoroughKey::median);
-  }
   for (int32_t start = 0; start < starts && best > 0; ++start) {
-    if (start == 0)
-      layers.Restore(current);
-    else if (start <= 2)
-      layers.Restore(BreadthFirstOrder(layers, start == 1));
-    else if (start % 2 == 1)
-      layers.Restore(ShuffledOrder(layers, generator));
-    else
-      layers.Restore(PerturbedOrder(layers, components.BestOrder(layers), generator));
-    search(start <= 2, start % 2 == 0 ? TThoroughKey::median : TThoroughKey::barycenter);
+    switch (start) {
+      case 0:
+        // Neighbouring subtrees side by side: the best single start on bills of materials.
+        layers.Restore(BreadthFirstOrder(layers, true));
+        search(true, TThoroughKey::barycenter);
+        break;
+      case 1:
+        layers.Restore(current);
+        search(true, TThoroughKey::median);
+        break;
+      case 2:
+        layers.Restore(BreadthFirstOrder(layers, false));
+        search(true, TThoroughKey::median);
+        break;
+      case 3:
+        if (!options.builtinStart) break;
+        layers.Restore(BuiltinSearchOrder(graph, layers, result));
+        search(true, TThoroughKey::median);
+        break;
+      default:
+        if ((start - kFixedStarts) % 2 == 0) {
+          layers.Restore(ShuffledOrder(layers, generator));
+          search(false, TThoroughKey::barycenter);
+        } else {
+          layers.Restore(PerturbedOrder(layers, components.BestOrder(layers), generator));
+          search(false, TThoroughKey::median);
+        }
+    }
   }
   result.halfSweeps = sweeper.HalfSweeps();
   result.siftMoves = sifter.Moves();

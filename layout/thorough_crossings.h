@@ -5,19 +5,21 @@
 /// layered graph (after level assignment and long-edge splitting), counts the same edges
 /// (those into the directly following level) and only reorders nodes inside their levels.
 ///
-/// Method: from several starting orders (the order the built-in switch search finds, the
-/// current one, two breadth-first orders from the top and from the bottom, then by turns a
-/// shuffled order and the best order so far with a few nodes exchanged with near
+/// Method: from several starting orders (two breadth-first orders, from the top and from
+/// the bottom, the current one and the order the built-in switch search finds, then by
+/// turns a shuffled order and the best order so far with a few nodes exchanged with near
 /// neighbours), layer sweeps order each level by the median or barycenter of its
 /// neighbours and exchange neighbouring nodes while that removes crossings; sifting then
 /// moves single nodes to their best place within a window; every connected component
 /// keeps the best order any start found for it, and the components, placed one after
 /// another in every level, form the best order, which gets one short greedy pass of the
-/// built-in switch search (at most 2 × NodeCount steps). Small graphs get many shuffled
-/// starts, large ones only the fixed ones, so the time stays near linear in the edges.
-/// Every stage keeps the best order it has seen, so the result never has more crossings
-/// than the order the graph came with, nor than the built-in step run from the
-/// process-wide generator's initial state.
+/// built-in switch search (at most 2 × NodeCount steps). The starts are tried in that
+/// order while starts × edges stay within a budget: small graphs get all fixed starts and
+/// many further ones, the largest only the first, so the time stays near linear in the
+/// edges. Every stage keeps the best order it has seen, so the result never has more
+/// crossings than the order the graph came with, nor, when the budget reaches the built-in
+/// search's start, than the built-in step run from the process-wide generator's initial
+/// state.
 ///
 /// Deterministic: integer keys and counts throughout, and generators of its own with fixed
 /// seeds for the built-in search and the shuffled starts, so the process-wide generator of
@@ -35,8 +37,8 @@ namespace gozinto {
 ///
 /// | option           | default | meaning                                                   |
 /// |------------------|---------|-----------------------------------------------------------|
-/// | shuffledStarts   | 80      | further starts at most, beside 3 fixed ones               |
-/// | startEdges       | 10000   | shuffled starts only while starts × edges stay below this |
+/// | shuffledStarts   | 80      | further starts at most, beside 4 fixed ones               |
+/// | startEdges       | 15000   | starts only while starts × edges stay below this (≥ 1)    |
 /// | maxIterations    | 24      | down-and-up sweeps per fixed start at most (a third later)|
 /// | quitAfter        | 8       | sweeps without gain that end a fixed start (half later)   |
 /// | transposePasses  | 8       | passes of neighbour exchanges per level and sweep at most |
@@ -47,8 +49,8 @@ namespace gozinto {
 /// | finishingPass    | true    | one greedy pass of the built-in switch search at the end  |
 /// | seed             | 1       | seed of the method's own generator (further starts)       |
 struct TThoroughCrossingsOptions {
-  int32_t shuffledStarts = 80;   ///< further starts at most, beside 3 fixed ones
-  int64_t startEdges = 10000;    ///< shuffled starts only while starts × edges stay below this
+  int32_t shuffledStarts = 80;   ///< further starts at most, beside 4 fixed ones
+  int64_t startEdges = 15000;    ///< starts only while starts × edges stay below this (≥ 1)
   int32_t maxIterations = 24;    ///< down-and-up sweeps per start at most
   int32_t quitAfter = 8;         ///< sweeps without a better order that end a start
   int32_t transposePasses = 8;   ///< passes of neighbour exchanges per level and sweep at most
