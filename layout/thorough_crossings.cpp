@@ -135,8 +135,9 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
   TThoroughComponents components(layers);
   std::mt19937 generator(options.seed);
   // Starts while starts × edges stay within the budget, at least one: small graphs get
-  // many, large ones only the first, which is the most promising.
-  const int64_t affordable = options.startEdges / std::max<int64_t>(layers.EdgeCount(), 1);
+  // many, large ones only the first, which is the most promising. The rest of the run
+  // (components, the finishing pass, writing back) costs about one start of the budget.
+  const int64_t affordable = options.startEdges / std::max<int64_t>(layers.EdgeCount(), 1) - 1;
   const int32_t starts =
       static_cast<int32_t>(std::clamp<int64_t>(affordable, 1, kFixedStarts + int64_t{options.shuffledStarts}));
   // Shuffled and perturbed starts get shorter sweeps: many short searches from varied

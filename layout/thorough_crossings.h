@@ -14,12 +14,12 @@
 /// keeps the best order any start found for it, and the components, placed one after
 /// another in every level, form the best order, which gets one short greedy pass of the
 /// built-in switch search (at most 2 × NodeCount steps). The starts are tried in that
-/// order while starts × edges stay within a budget: small graphs get all fixed starts and
-/// many further ones, the largest only the first, so the time stays near linear in the
-/// edges. Every stage keeps the best order it has seen, so the result never has more
-/// crossings than the order the graph came with, nor, when the budget reaches the built-in
-/// search's start, than the built-in step run from the process-wide generator's initial
-/// state.
+/// order while (starts + 1) × edges stay within a budget: small graphs get all fixed
+/// starts and many further ones, the largest only the first, so the time stays near
+/// linear in the edges. Every stage keeps the best order it has seen, so the result never
+/// has more crossings than the order the graph came with, nor, when the budget reaches
+/// the built-in search's start, than the built-in step run from the process-wide
+/// generator's initial state.
 ///
 /// Deterministic: integer keys and counts throughout, and generators of its own with fixed
 /// seeds for the built-in search and the shuffled starts, so the process-wide generator of
@@ -38,7 +38,7 @@ namespace gozinto {
 /// | option           | default | meaning                                                   |
 /// |------------------|---------|-----------------------------------------------------------|
 /// | shuffledStarts   | 80      | further starts at most, beside 4 fixed ones               |
-/// | startEdges       | 15000   | starts only while starts × edges stay below this (≥ 1)    |
+/// | startEdges       | 15000   | starts only while (starts + 1) × edges stay below this    |
 /// | maxIterations    | 24      | down-and-up sweeps per fixed start at most (a third later)|
 /// | quitAfter        | 8       | sweeps without gain that end a fixed start (half later)   |
 /// | transposePasses  | 8       | passes of neighbour exchanges per level and sweep at most |
@@ -50,7 +50,7 @@ namespace gozinto {
 /// | seed             | 1       | seed of the method's own generator (further starts)       |
 struct TThoroughCrossingsOptions {
   int32_t shuffledStarts = 80;   ///< further starts at most, beside 4 fixed ones
-  int64_t startEdges = 15000;    ///< starts only while starts × edges stay below this (≥ 1)
+  int64_t startEdges = 15000;    ///< starts only while (starts + 1) × edges stay below this (≥ 1)
   int32_t maxIterations = 24;    ///< down-and-up sweeps per start at most
   int32_t quitAfter = 8;         ///< sweeps without a better order that end a start
   int32_t transposePasses = 8;   ///< passes of neighbour exchanges per level and sweep at most
