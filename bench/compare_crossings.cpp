@@ -121,6 +121,8 @@ int Run(int argc, char** argv) {
     else if (option == "--start-edges") options.startEdges = std::stoll(value);
     else if (option == "--max-iterations") options.maxIterations = std::stoi(value);
     else if (option == "--quit-after") options.quitAfter = std::stoi(value);
+    else if (option == "--later-iterations") options.laterIterations = std::stoi(value);
+    else if (option == "--later-quit-after") options.laterQuitAfter = std::stoi(value);
     else if (option == "--transpose-passes") options.transposePasses = std::stoi(value);
     else if (option == "--sift-window") options.siftWindow = std::stoi(value);
     else if (option == "--sift-rounds") options.siftRounds = std::stoi(value);

@@ -140,18 +140,14 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
   const int64_t affordable = options.startEdges / std::max<int64_t>(layers.EdgeCount(), 1) - 1;
   const int32_t starts =
       static_cast<int32_t>(std::clamp<int64_t>(affordable, 1, kFixedStarts + int64_t{options.shuffledStarts}));
-  // Shuffled and perturbed starts get shorter sweeps: many short searches from varied
-  // orders find more than a few long ones in the same time.
-  const int32_t maxIterationsLater = std::max(1, options.maxIterations / 3);
-  const int32_t quitAfterLater = std::max(1, options.quitAfter / 2);
   // Sweeps and sifting from the order in `layers`; long ones for the fixed starts.
   auto search = [&](bool fixed, TThoroughKey key) {
     ++result.starts;
     int64_t count = layers.Count();
     for (int32_t cycle = 0; cycle < std::max(options.cycles, 1) && count > 0; ++cycle) {
       const int64_t before = count;
-      count = sweeper.Sweep(count, key, fixed ? options.maxIterations : maxIterationsLater,
-                            fixed ? options.quitAfter : quitAfterLater, options.transposePasses);
+      count = sweeper.Sweep(count, key, fixed ? options.maxIterations : options.laterIterations,
+                            fixed ? options.quitAfter : options.laterQuitAfter, options.transposePasses);
       count = sifter.Sift(count, options.siftWindow, options.siftRounds);
       if (count == before) break;
     }

@@ -39,8 +39,10 @@ namespace gozinto {
 /// |------------------|---------|-----------------------------------------------------------|
 /// | shuffledStarts   | 80      | further starts at most, beside 4 fixed ones               |
 /// | startEdges       | 15000   | starts only while (starts + 1) × edges stay below this    |
-/// | maxIterations    | 24      | down-and-up sweeps per fixed start at most (a third later)|
-/// | quitAfter        | 8       | sweeps without gain that end a fixed start (half later)   |
+/// | maxIterations    | 12      | down-and-up sweeps per fixed start at most                |
+/// | quitAfter        | 4       | sweeps without gain that end a fixed start                |
+/// | laterIterations  | 8       | the same for the shuffled and perturbed starts            |
+/// | laterQuitAfter   | 4       | the same for the shuffled and perturbed starts            |
 /// | transposePasses  | 8       | passes of neighbour exchanges per level and sweep at most |
 /// | siftWindow       | 24      | places a node may move in one sifting step                |
 /// | siftRounds       | 3       | sifting rounds per start at most                          |
@@ -51,8 +53,12 @@ namespace gozinto {
 struct TThoroughCrossingsOptions {
   int32_t shuffledStarts = 80;   ///< further starts at most, beside 4 fixed ones
   int64_t startEdges = 15000;    ///< starts only while (starts + 1) × edges stay below this (≥ 1)
-  int32_t maxIterations = 24;    ///< down-and-up sweeps per start at most
-  int32_t quitAfter = 8;         ///< sweeps without a better order that end a start
+  int32_t maxIterations = 12;    ///< down-and-up sweeps per fixed start at most
+  int32_t quitAfter = 4;         ///< sweeps without a better order that end a fixed start
+  /// Shuffled and perturbed starts get shorter sweeps: many short searches from varied
+  /// orders find more than a few long ones in the same time.
+  int32_t laterIterations = 8;
+  int32_t laterQuitAfter = 4;    ///< sweeps without a better order that end a later start
   int32_t transposePasses = 8;   ///< passes of neighbour exchanges per level and sweep at most
   int32_t siftWindow = 24;       ///< places a node may move in one sifting step
   int32_t siftRounds = 3;        ///< sifting rounds per start at most
