@@ -4,12 +4,6 @@
 
 namespace gozinto {
 
-TPairCrossings TThoroughSifter::Crossings(int32_t u, int32_t v) const {
-  const TPairCrossings above = CountPairCrossings(sides_.Of(u, true), sides_.Of(v, true));
-  const TPairCrossings below = CountPairCrossings(sides_.Of(u, false), sides_.Of(v, false));
-  return {above.uFirst + below.uFirst, above.vFirst + below.vFirst};
-}
-
 int64_t TThoroughSifter::SiftLevel(int32_t level, int32_t window) {
   std::span<int32_t> order = layers_.Order(level);
   const int32_t n = static_cast<int32_t>(order.size());
@@ -30,7 +24,7 @@ int64_t TThoroughSifter::SiftLevel(int32_t level, int32_t window) {
     int64_t gain = 0;
     // Stepping left over a node trades the crossings with u after it for those with u before it.
     for (int32_t q = from - 1; q >= std::max(0, from - window); --q) {
-      const TPairCrossings crossings = Crossings(u, order[static_cast<size_t>(q)]);
+      const TPairCrossings crossings = sides_.Pair(u, order[static_cast<size_t>(q)]);
       gain += crossings.vFirst - crossings.uFirst;
       if (gain > bestGain) {
         bestGain = gain;
@@ -39,7 +33,7 @@ int64_t TThoroughSifter::SiftLevel(int32_t level, int32_t window) {
     }
     gain = 0;
     for (int32_t q = from + 1; q <= std::min(n - 1, from + window); ++q) {
-      const TPairCrossings crossings = Crossings(u, order[static_cast<size_t>(q)]);
+      const TPairCrossings crossings = sides_.Pair(u, order[static_cast<size_t>(q)]);
       gain += crossings.uFirst - crossings.vFirst;
       if (gain > bestGain || (gain == bestGain && bestTo != from && q - from < from - bestTo)) {
         bestGain = gain;

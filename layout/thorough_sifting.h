@@ -27,9 +27,6 @@ public:
   int64_t Moves() const { return moves_; }
 
 private:
-  // Crossings of the edges of two nodes of the level being sifted, toward both sides.
-  TPairCrossings Crossings(int32_t u, int32_t v) const;
-
   TThoroughLayers& layers_;
   TThoroughSides sides_;
   std::vector<int32_t> nodes_;

@@ -7,13 +7,7 @@ namespace gozinto {
 
 TPairCrossings CountPairCrossings(std::span<const int32_t> u, std::span<const int32_t> v) {
   TPairCrossings result;
-  // Most nodes of split graphs are hidden ones with one edge per side: answered at once.
   if (u.empty() || v.empty()) return result;
-  if (u.size() == 1 && v.size() == 1) {
-    result.uFirst = v[0] < u[0];
-    result.vFirst = u[0] < v[0];
-    return result;
-  }
   const bool uSmall = u.size() <= v.size();
   const size_t small = uSmall ? u.size() : v.size();
   const size_t large = uSmall ? v.size() : u.size();
@@ -50,17 +44,20 @@ TPairCrossings CountPairCrossings(std::span<const int32_t> u, std::span<const in
 }
 
 TThoroughSides::TThoroughSides(const TThoroughLayers& layers)
-    : layers_(layers), up_(static_cast<size_t>(layers.NodeCount())), down_(static_cast<size_t>(layers.NodeCount())) {}
+    : layers_(layers), ranges_(static_cast<size_t>(layers.NodeCount())) {}
 
 void TThoroughSides::Sort(int32_t level) {
   positions_.clear();
   for (int32_t v : layers_.Order(level)) {
+    TRange& range = ranges_[static_cast<size_t>(v)];
     for (bool up : {true, false}) {
       const size_t begin = positions_.size();
+      (up ? range.up : range.down) = static_cast<int32_t>(begin);
       for (int32_t w : layers_.Side(v, up)) positions_.push_back(layers_.Pos(w));
-      std::sort(positions_.begin() + static_cast<ptrdiff_t>(begin), positions_.end());
-      (up ? up_ : down_)[static_cast<size_t>(v)] = static_cast<int32_t>(begin);
+      if (positions_.size() - begin > 1)
+        std::sort(positions_.begin() + static_cast<ptrdiff_t>(begin), positions_.end());
     }
+    range.end = static_cast<int32_t>(positions_.size());
   }
 }
 
@@ -122,10 +119,9 @@ int64_t TThoroughSweeper::Transpose(int32_t level, int32_t maxPasses, bool swapT
       candidates_[k] = 0;
       const int32_t u = order[k];
       const int32_t v = order[k + 1];
-      const TPairCrossings above = CountPairCrossings(sides_.Of(u, true), sides_.Of(v, true));
-      const TPairCrossings below = CountPairCrossings(sides_.Of(u, false), sides_.Of(v, false));
-      const int64_t crossingsNow = above.uFirst + below.uFirst;
-      const int64_t gain = crossingsNow - (above.vFirst + below.vFirst);
+      const TPairCrossings crossings = sides_.Pair(u, v);
+      const int64_t crossingsNow = crossings.uFirst;
+      const int64_t gain = crossingsNow - crossings.vFirst;
       if (gain > 0 || (swapTies && gain == 0 && crossingsNow > 0)) {
         std::swap(order[k], order[k + 1]);
         change -= gain;

@@ -13,6 +13,39 @@ namespace gozinto {
 
 enum class TThoroughKey { barycenter, median };
 
+// Crossings between the edges of two nodes u and v of one level toward one adjacent level,
+// from the sorted positions of their neighbours there: first with u before v, then with v
+// before u. Shared neighbours never count.
+struct TPairCrossings {
+  int64_t uFirst = 0;
+  int64_t vFirst = 0;
+};
+TPairCrossings CountPairCrossings(std::span<const int32_t> u, std::span<const int32_t> v);
+
+// CountPairCrossings, answered in line where one node has a single edge on this side: most
+// nodes of split graphs are hidden ones with one edge per side, and the search asks for
+// such pairs millions of times.
+inline TPairCrossings PairCrossings(std::span<const int32_t> u, std::span<const int32_t> v) {
+  constexpr size_t kScanned = 8;  // longer lists are searched, not scanned
+  if (u.size() == 1 && v.size() <= kScanned) {
+    TPairCrossings result;
+    for (int32_t b : v) {
+      result.uFirst += b < u[0];
+      result.vFirst += u[0] < b;
+    }
+    return result;
+  }
+  if (v.size() == 1 && u.size() <= kScanned) {
+    TPairCrossings result;
+    for (int32_t a : u) {
+      result.uFirst += v[0] < a;
+      result.vFirst += a < v[0];
+    }
+    return result;
+  }
+  return CountPairCrossings(u, v);
+}
+
 // The sorted positions of the neighbours of every node of one level, on both adjacent
 // levels: valid while those two levels keep their orders.
 class TThoroughSides {
@@ -20,15 +53,27 @@ public:
   explicit TThoroughSides(const TThoroughLayers& layers);
   void Sort(int32_t level);
   std::span<const int32_t> Of(int32_t node, bool up) const {
-    const int32_t begin = (up ? up_ : down_)[static_cast<size_t>(node)];
-    return {positions_.data() + begin, layers_.Side(node, up).size()};
+    const TRange& range = ranges_[static_cast<size_t>(node)];
+    return up ? std::span<const int32_t>(positions_.data() + range.up, positions_.data() + range.down)
+              : std::span<const int32_t>(positions_.data() + range.down, positions_.data() + range.end);
+  }
+  // The crossings of two nodes of the sorted level with both adjacent levels.
+  TPairCrossings Pair(int32_t u, int32_t v) const {
+    const TPairCrossings above = PairCrossings(Of(u, true), Of(v, true));
+    const TPairCrossings below = PairCrossings(Of(u, false), Of(v, false));
+    return {above.uFirst + below.uFirst, above.vFirst + below.vFirst};
   }
 
 private:
+  // A node's up list, then its down list, side by side in positions_: one look-up finds both.
+  struct TRange {
+    int32_t up = 0;
+    int32_t down = 0;
+    int32_t end = 0;
+  };
   const TThoroughLayers& layers_;
   std::vector<int32_t> positions_;
-  std::vector<int32_t> up_;    // by node: where its up list starts in positions_
-  std::vector<int32_t> down_;  // by node: where its down list starts
+  std::vector<TRange> ranges_;  // by node
 };
 
 class TThoroughSweeper {
@@ -68,14 +113,5 @@ private:
   std::vector<int32_t> scratch_;
   std::vector<char> candidates_;
 };
-
-// Crossings between the edges of two nodes u and v of one level toward one adjacent level,
-// from the sorted positions of their neighbours there: first with u before v, then with v
-// before u. Shared neighbours never count.
-struct TPairCrossings {
-  int64_t uFirst = 0;
-  int64_t vFirst = 0;
-};
-TPairCrossings CountPairCrossings(std::span<const int32_t> u, std::span<const int32_t> v);
 
 }  // namespace gozinto

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "graph/lvl_graph.h"
 #include "layered_fixture.h"
 #include "random_layered_graph.h"
@@ -28,6 +31,36 @@ TEST(ThoroughSweepsTest, PairCrossingsFromSortedPositions) {
     EXPECT_EQ(result.uFirst, c.uFirst);
     EXPECT_EQ(result.vFirst, c.vFirst);
   }
+}
+
+// Both the in-line answers for single edges and the merges and searches for longer lists,
+// against counting every pair of edges, on random sorted lists with shared positions.
+TEST(ThoroughSweepsTest, PairCrossingsAgreeWithCountingEveryPair) {
+  std::mt19937 generator(3);
+  auto list = [&](size_t size) {
+    std::vector<int32_t> positions(size);
+    for (int32_t& p : positions) p = static_cast<int32_t>(generator() % 40);
+    std::sort(positions.begin(), positions.end());
+    return positions;
+  };
+  const size_t sizes[] = {0, 1, 2, 7, 8, 9, 30};
+  for (size_t uSize : sizes)
+    for (size_t vSize : sizes)
+      for (int round = 0; round < 20; ++round) {
+        const std::vector<int32_t> u = list(uSize);
+        const std::vector<int32_t> v = list(vSize);
+        TPairCrossings expected;
+        for (int32_t a : u)
+          for (int32_t b : v) {
+            expected.uFirst += b < a;
+            expected.vFirst += a < b;
+          }
+        SCOPED_TRACE(testing::PrintToString(u) + " " + testing::PrintToString(v));
+        for (const TPairCrossings& result : {PairCrossings(u, v), CountPairCrossings(u, v)}) {
+          EXPECT_EQ(result.uFirst, expected.uFirst);
+          EXPECT_EQ(result.vFirst, expected.vFirst);
+        }
+      }
 }
 
 // Level 1 sorted by its neighbours above: b has none and keeps its slot between the others.
