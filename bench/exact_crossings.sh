@@ -34,8 +34,9 @@ field() { sed -n "s/.*[ ^]$1=\([^ ]*\).*/\1/p" <<<" $2"; }
 
 # Solves one input; sets ours (compare_crossings' line), optimum, best, bound and wall.
 solve() {
-  ours=$("$compare" "$1" --lp "$work/g.lp")
-  cbc "$work/g.lp" sec "$seconds" solve >"$work/cbc.out" 2>&1 || true
+  ours=$("$compare" "$1" --lp "$work/g.lp" --dot "$work/g.dot")
+  rm -f "$work/g.sol"
+  cbc "$work/g.lp" sec "$seconds" solve solu "$work/g.sol" >"$work/cbc.out" 2>&1 || true
   # cbc prints "Result - ..." after a search; a program without rows or columns it solves
   # in the presolve and reports as "Optimal - objective value N" only.
   local result objective lower
@@ -62,6 +63,39 @@ solve() {
       tail -n 20 "$work/cbc.out" >&2
       return 1 ;;
   esac
+  # The best order cbc found, recounted by compare_crossings, must have cbc's count: this
+  # catches a program that counts other crossings than the library does. The levels and
+  # their node names come from the dot file (same starting order as the program's numbering);
+  # the solution lists only the variables that are not 0.
+  if [ "$best" != "-" ]; then
+    awk '
+      BEGIN { levels = 0 }  # a subscript, so 0 and not the empty string from the start
+      FNR == NR {
+        if ($0 ~ /rank=same/) {
+          n = 0
+          for (i = 1; i <= NF; ++i) if ($i ~ /^n[0-9]+;?$/) { name = $i; sub(/;$/, "", name); node[levels, n++] = name }
+          count[levels++] = n
+        }
+        next
+      }
+      $2 ~ /^x_/ { x[$2] = int($3 + 0.5) }
+      END {
+        for (l = 0; l < levels; ++l)
+          for (u = 0; u < count[l]; ++u) {
+            before = 0
+            for (v = 0; v < count[l]; ++v)
+              if (v < u) before += x["x_" l "_" v "_" u]
+              else if (v > u) before += 1 - x["x_" l "_" u "_" v]
+            printf "%s %d.%06d\n", node[l, u], before, u
+          }
+      }' "$work/g.dot" "$work/g.sol" >"$work/order.txt"
+    local recount
+    recount=$(field order "$("$compare" "$1" --order "$work/order.txt")")
+    if [ "$recount" != "$best" ]; then
+      echo "$1: cbc's order has $recount crossings, cbc reports $best" >&2
+      return 1
+    fi
+  fi
   # A method's order below the proven bound would mean a wrong program.
   local method
   for method in builtin thorough; do
