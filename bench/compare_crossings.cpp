@@ -12,8 +12,8 @@
 // "node-name x" (the nodes of a finished drawing with their horizontal positions) and
 // counts the crossings of that order. --lp writes the levelled graph as an integer program
 // in CPLEX LP format (see WriteLp), for small graphs only: it grows with the cube of the
-// widest level and the square of the edges between two levels. The other options override the thorough method's
-// options of the same name. Prints one line of name=value fields.
+// widest level and the square of the edges between two levels. The other options override
+// the thorough method's options of the same name. Prints one line of name=value fields.
 
 #include <algorithm>
 #include <array>
