@@ -1,17 +1,22 @@
 // compare_crossings: one input through the viewer's levelling and splitting, then both
 // crossing minimisations on identical copies, timed; optionally the levelled graph as a
-// dot file for an outside crossing step, or that step's resulting order read back.
+// dot file for an outside crossing step, or that step's resulting order read back, or an
+// integer program whose optimum is the least number of crossings any order can reach.
 //
-//   compare_crossings INPUT [--dot FILE] [--order FILE] [--shuffled-starts N --sift-window N ...]
+//   compare_crossings INPUT [--dot FILE] [--lp FILE] [--order FILE] [--shuffled-starts N --sift-window N ...]
 //
 // INPUT is a file in the input format (every edge weighs 1) or bom:LINES, a generated bill
 // of materials whose lines get quantities 1 .. 9 as weights. --dot writes the levelled
 // graph before any crossing step: each level a rank=same group in its starting order,
 // hidden nodes as points, only the edges between adjacent levels. --order reads lines
 // "node-name x" (the nodes of a finished drawing with their horizontal positions) and
-// counts the crossings of that order. The other options override the thorough method's
-// options of the same name. Prints one line of name=value fields.
+// counts the crossings of that order. --lp writes the levelled graph as an integer program
+// in CPLEX LP format (see WriteLp), for small graphs only: it grows with the cube of the
+// widest level and the square of the edges between two levels. The other options override
+// the thorough method's options of the same name. Prints one line of name=value fields.
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -19,8 +24,11 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bom_generator.h"
@@ -79,6 +87,88 @@ void WriteDot(const TLvlGraph& graph, const std::string& fileName) {
   out << "}\n";
 }
 
+// Linear ordering: x_L_u_v (u < v, positions in level L's starting order) is 1 when u stands
+// above v; the transitivity rows make every integral x a real order, so the optimum is over
+// all orders of all levels at once. A pair of edges a->c, b->d between levels L and L + 1
+// (a != b, c != d; edges with a shared end never cross) crosses when the order of a, b
+// differs from the order of c, d. Its k >= |o(a,b) - o(c,d)| is pushed down to exactly that
+// 0 or 1 by the minimisation, so k needs no integrality of its own. Only the edges
+// WriteDot writes count, the same pairs CountLevelCrossings counts.
+void WriteLp(const TLvlGraph& graph, const std::string& fileName) {
+  std::unordered_map<const TLvlGraphNode*, int32_t> position;
+  for (const TLvlGraphLevel* level : graph.LevelList())
+    for (int32_t k = 0; k < level->Count(); ++k) position[level->Nodes(k)] = k;
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> edges(static_cast<size_t>(graph.LevelCount()));
+  for (const TLvlGraphNode* node : graph.NodeList())
+    for (const TLvlGraphEdge* edge : node->OutEdgeList())
+      if (edge->Target()->Level()->Index() == node->Level()->Index() + 1)
+        edges[static_cast<size_t>(node->Level()->Index())].emplace_back(position[node], position[edge->Target()]);
+
+  // Parallel edges repeat a pair (level, a, b, c, d) exactly; one k with the multiplicity as
+  // its coefficient costs the solver less than one k per copy. Each unordered pair of edges
+  // is stored once, with a < b.
+  std::map<std::array<int32_t, 5>, int64_t> pairs;
+  for (size_t level = 0; level < edges.size(); ++level) {
+    const std::vector<std::pair<int32_t, int32_t>>& list = edges[level];
+    for (size_t i = 0; i < list.size(); ++i)
+      for (size_t j = i + 1; j < list.size(); ++j) {
+        auto [a, c] = list[i];
+        auto [b, d] = list[j];
+        if (a == b || c == d) continue;
+        if (a > b) {
+          std::swap(a, b);
+          std::swap(c, d);
+        }
+        ++pairs[{static_cast<int32_t>(level), a, b, c, d}];
+      }
+  }
+
+  auto x = [](int32_t level, int32_t u, int32_t v) {
+    return "x_" + std::to_string(level) + '_' + std::to_string(u) + '_' + std::to_string(v);
+  };
+  auto k = [](const std::array<int32_t, 5>& pair) {
+    std::string name = "k";
+    for (int32_t value : pair) name += '_' + std::to_string(value);
+    return name;
+  };
+  std::ofstream out(fileName);
+  out << "\\ Least edge crossings over all level orders\nMinimize\n crossings:";
+  int64_t terms = 0;
+  for (const auto& [pair, count] : pairs) {
+    if (terms > 0) out << " +";
+    if (terms++ % 8 == 0) out << "\n ";  // short lines for readers with a line limit
+    out << ' ' << count << ' ' << k(pair);
+  }
+  out << "\nSubject To\n";
+  // Only the x that some row uses are declared: CBC fails on a program whose variables stand
+  // in no row at all.
+  std::set<std::array<int32_t, 3>> used;
+  for (const TLvlGraphLevel* level : graph.LevelList()) {
+    const int32_t l = level->Index(), n = level->Count();
+    for (int32_t u = 0; u < n; ++u)
+      for (int32_t v = u + 1; v < n; ++v)
+        for (int32_t w = v + 1; w < n; ++w) {
+          const std::string sum = x(l, u, v) + " + " + x(l, v, w) + " - " + x(l, u, w);
+          out << ' ' << sum << " >= 0\n " << sum << " <= 1\n";
+          used.insert({{l, u, v}, {l, v, w}, {l, u, w}});
+        }
+  }
+  for (const auto& [pair, count] : pairs) {
+    const auto [l, a, b, c, d] = pair;
+    used.insert({{l, a, b}, {l + 1, std::min(c, d), std::max(c, d)}});
+    const std::string ab = x(l, a, b);
+    // o(c,d) is x_c_d, or 1 - x_d_c when d comes first in the numbering; the 1 goes to the right side.
+    const std::string cd = c < d ? x(l + 1, c, d) : x(l + 1, d, c);
+    const char* rise = c < d ? " + " : " - ";
+    const char* fall = c < d ? " - " : " + ";
+    out << ' ' << k(pair) << " - " << ab << rise << cd << " >= " << (c < d ? 0 : -1) << '\n';
+    out << ' ' << k(pair) << " + " << ab << fall << cd << " >= " << (c < d ? 0 : 1) << '\n';
+  }
+  out << "Binary\n";
+  for (const auto& [l, u, v] : used) out << ' ' << x(l, u, v) << '\n';
+  out << "End\n";
+}
+
 // Sorts every level by the x positions read from `fileName`; nodes not listed keep
 // their places after the listed ones.
 void ApplyOrder(TLvlGraph& graph, const std::string& fileName) {
@@ -106,16 +196,17 @@ double Millis(const std::function<void()>& run) {
 
 int Run(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: compare_crossings INPUT [--dot FILE] [--order FILE]\n", stderr);
+    std::fputs("usage: compare_crossings INPUT [--dot FILE] [--lp FILE] [--order FILE]\n", stderr);
     return 2;
   }
   const std::string input = argv[1];
-  std::string dotFile, orderFile;
+  std::string dotFile, lpFile, orderFile;
   TThoroughCrossingsOptions options;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     const std::string value = argv[i + 1];
     if (option == "--dot") dotFile = value;
+    else if (option == "--lp") lpFile = value;
     else if (option == "--order") orderFile = value;
     else if (option == "--shuffled-starts") options.shuffledStarts = std::stoi(value);
     else if (option == "--start-edges") options.startEdges = std::stoll(value);
@@ -143,6 +234,7 @@ int Run(int argc, char** argv) {
               static_cast<long long>(hidden), static_cast<long long>(edges), static_cast<long long>(adjacent),
               graph->LevelCount(), static_cast<long long>(CountLevelCrossings(*graph)));
   if (!dotFile.empty()) WriteDot(*graph, dotFile);
+  if (!lpFile.empty()) WriteLp(*graph, lpFile);
   if (!orderFile.empty()) {
     ApplyOrder(*graph, orderFile);
     std::printf(" order=%lld order_w=%.0f\n", static_cast<long long>(CountLevelCrossings(*graph)),
