@@ -3,7 +3,8 @@
 // dot file for an outside crossing step, or that step's resulting order read back, or an
 // integer program whose optimum is the least number of crossings any order can reach.
 //
-//   compare_crossings INPUT [--dot FILE] [--lp FILE] [--order FILE] [--shuffled-starts N --sift-window N ...]
+//   compare_crossings INPUT [--dot FILE] [--lp FILE] [--order FILE] [--levels FILE]
+//                     [--shuffled-starts N --sift-window N ...]
 //
 // INPUT is a file in the input format (every edge weighs 1) or bom:LINES, a generated bill
 // of materials whose lines get quantities 1 .. 9 as weights. --dot writes the levelled
@@ -12,7 +13,8 @@
 // "node-name x" (the nodes of a finished drawing with their horizontal positions) and
 // counts the crossings of that order. --lp writes the levelled graph as an integer program
 // in CPLEX LP format (see WriteLp), for small graphs only: it grows with the cube of the
-// widest level and the square of the edges between two levels. The other options override
+// widest level and the square of the edges between two levels. --levels writes the thorough
+// method's order, one line "level: node-name ..." per level. The other options override
 // the thorough method's options of the same name. Prints one line of name=value fields.
 
 #include <algorithm>
@@ -196,11 +198,11 @@ double Millis(const std::function<void()>& run) {
 
 int Run(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: compare_crossings INPUT [--dot FILE] [--lp FILE] [--order FILE]\n", stderr);
+    std::fputs("usage: compare_crossings INPUT [--dot FILE] [--lp FILE] [--order FILE] [--levels FILE]\n", stderr);
     return 2;
   }
   const std::string input = argv[1];
-  std::string dotFile, lpFile, orderFile;
+  std::string dotFile, lpFile, orderFile, levelsFile;
   TThoroughCrossingsOptions options;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
@@ -208,6 +210,7 @@ int Run(int argc, char** argv) {
     if (option == "--dot") dotFile = value;
     else if (option == "--lp") lpFile = value;
     else if (option == "--order") orderFile = value;
+    else if (option == "--levels") levelsFile = value;
     else if (option == "--shuffled-starts") options.shuffledStarts = std::stoi(value);
     else if (option == "--start-edges") options.startEdges = std::stoll(value);
     else if (option == "--max-iterations") options.maxIterations = std::stoi(value);
@@ -255,6 +258,14 @@ int Run(int argc, char** argv) {
               static_cast<long long>(CountLevelCrossings(*graph)), CountWeightedLevelCrossings(*graph), thoroughMs,
               stats.starts, static_cast<long long>(stats.halfSweeps), static_cast<long long>(stats.siftMoves),
               static_cast<long long>(stats.finishingSwitches));
+  if (!levelsFile.empty()) {
+    std::ofstream out(levelsFile);
+    for (const TLvlGraphLevel* level : graph->LevelList()) {
+      out << level->Index() << ':';
+      for (const TLvlGraphNode* node : level->NodeList()) out << ' ' << DotName(node);
+      out << '\n';
+    }
+  }
   return 0;
 }
 
