@@ -222,6 +222,8 @@ int Run(int argc, char** argv) {
     else if (option == "--sift-rounds") options.siftRounds = std::stoi(value);
     else if (option == "--cycles") options.cycles = std::stoi(value);
     else if (option == "--finishing-pass") options.finishingPass = value == "1";
+    else if (option == "--subtree-edges") options.subtreeEdges = std::stoll(value);
+    else if (option == "--subtree-visits-per-edge") options.subtreeVisitsPerEdge = std::stoll(value);
     else if (option == "--seed") options.seed = static_cast<uint32_t>(std::stoul(value));
   }
 
@@ -254,10 +256,11 @@ int Run(int argc, char** argv) {
   graph = Levelled(input);
   TThoroughCrossingsStats stats;
   const double thoroughMs = Millis([&] { MinimizeCrossingsThoroughly(*graph, options, &stats); });
-  std::printf(" thorough=%lld thorough_w=%.0f thorough_ms=%.1f starts=%d half_sweeps=%lld sift_moves=%lld finishing_switches=%lld\n",
+  std::printf(" thorough=%lld thorough_w=%.0f thorough_ms=%.1f starts=%d half_sweeps=%lld sift_moves=%lld"
+              " subtree_moves=%lld finishing_switches=%lld\n",
               static_cast<long long>(CountLevelCrossings(*graph)), CountWeightedLevelCrossings(*graph), thoroughMs,
               stats.starts, static_cast<long long>(stats.halfSweeps), static_cast<long long>(stats.siftMoves),
-              static_cast<long long>(stats.finishingSwitches));
+              static_cast<long long>(stats.subtreeMoves), static_cast<long long>(stats.finishingSwitches));
   if (!levelsFile.empty()) {
     std::ofstream out(levelsFile);
     for (const TLvlGraphLevel* level : graph->LevelList()) {

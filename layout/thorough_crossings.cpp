@@ -9,6 +9,7 @@
 #include "layout/thorough_components.h"
 #include "layout/thorough_layers.h"
 #include "layout/thorough_sifting.h"
+#include "layout/thorough_subtrees.h"
 #include "layout/thorough_sweeps.h"
 
 namespace gozinto {
@@ -202,6 +203,21 @@ void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptio
     }
   }
   layers.Restore(bestOrder);
+  // Subtree moves on small graphs, where they find what nothing else does (on large ones
+  // they gain about 1 % for twice the time), within a work budget linear in the edges;
+  // then sifting again where they gained.
+  if (layers.EdgeCount() <= options.subtreeEdges && best > 0) {
+    TThoroughSubtrees subtrees(layers);
+    const int64_t budget = options.subtreeVisitsPerEdge * layers.EdgeCount();
+    int64_t count = subtrees.Move(best, options.siftWindow, options.siftRounds, budget);
+    if (count < best) count = sifter.Sift(count, options.siftWindow, options.siftRounds);
+    if (count < best) {
+      best = count;
+      bestOrder = layers.Snapshot();
+    }
+    layers.Restore(bestOrder);
+    result.subtreeMoves = subtrees.Moves();
+  }
   layers.WriteBack(graph);
   if (options.finishingPass && best > 0) {
     // The built-in switch search without its reshuffles: one greedy pass, which draws

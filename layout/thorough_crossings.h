@@ -48,6 +48,8 @@ namespace gozinto {
 /// | siftRounds       | 3       | sifting rounds per start at most                          |
 /// | cycles           | 1       | sweeps-then-sifting cycles per start while they gain      |
 /// | builtinStart     | true    | a start from the built-in switch search's order           |
+/// | subtreeEdges     | 1000    | subtree moves on the best order up to this many edges     |
+/// | subtreeVisitsPerEdge | 2000 | their work budget: edges counted per edge of the graph  |
 /// | finishingPass    | true    | one greedy pass of the built-in switch search at the end  |
 /// | seed             | 1       | seed of the method's own generator (further starts)       |
 struct TThoroughCrossingsOptions {
@@ -67,6 +69,11 @@ struct TThoroughCrossingsOptions {
   /// method's own at the process-wide generator's initial seed (so the method never ends
   /// above the built-in step of a program that has not drawn before).
   bool builtinStart = true;
+  /// Moves of whole subtrees (a node with what hangs from it alone) on the best order, for
+  /// graphs of at most this many edges (0: none) ...
+  int64_t subtreeEdges = 1000;
+  /// ... until the edges counted to judge them pass this many per edge of the graph.
+  int64_t subtreeVisitsPerEdge = 2000;
   bool finishingPass = true;     ///< one greedy pass of the built-in switch search at the end
   uint32_t seed = 1;             ///< seed of the method's own generator (shuffled starts)
 };
@@ -82,6 +89,7 @@ struct TThoroughCrossingsStats {
   int32_t starts = 0;                     ///< starting orders tried
   int64_t halfSweeps = 0;                 ///< sweeps over the levels in one direction
   int64_t siftMoves = 0;                  ///< nodes moved by sifting
+  int64_t subtreeMoves = 0;               ///< subtrees moved
   int64_t finishingSwitches = 0;          ///< switches of the finishing greedy pass
 };
 

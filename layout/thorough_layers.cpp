@@ -57,8 +57,12 @@ void TThoroughLayers::Renumber(int32_t level) {
 }
 
 int64_t TThoroughLayers::CountBetween(int32_t level) const {
-  if (level + 1 >= LevelCount()) return 0;
   TInversionCounter counter;
+  return CountBetween(level, counter);
+}
+
+int64_t TThoroughLayers::CountBetween(int32_t level, TInversionCounter& counter) const {
+  if (level + 1 >= LevelCount()) return 0;
   counter.Reset(static_cast<int32_t>(Order(level + 1).size()));
   int64_t crossings = 0;
   for (int32_t v : Order(level)) {

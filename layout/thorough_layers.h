@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "layout/crossing_count.h"
 
 namespace gozinto {
 
@@ -50,6 +51,8 @@ public:
   void SetPos(int32_t node, int32_t pos) { pos_[node] = pos; }
   // Crossings of the edges between `level` and `level + 1`, O(E log V).
   int64_t CountBetween(int32_t level) const;
+  // The same with a counter of the caller's, which saves its allocation in tight loops.
+  int64_t CountBetween(int32_t level, TInversionCounter& counter) const;
   int64_t Count() const;
 
   // The whole order, to keep the best one seen and to return to it.

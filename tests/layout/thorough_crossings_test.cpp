@@ -112,6 +112,34 @@ TEST(ThoroughCrossingsTest, PermutesWithinLevelsNeverWorsensAndIsDeterministic) 
   EXPECT_GT(improved, 30);
 }
 
+// A North graph of the shared vectors, levelled and split as the viewer does it.
+std::unique_ptr<TLvlGraph> LevelledNorthGraph(const std::string& name) {
+  const char* overridden = std::getenv("GOZINTO_VECTORS");
+  const std::filesystem::path file =
+      std::filesystem::path(overridden ? overridden : GOZINTO_VECTORS_DIR) / "north" / (name + ".csv");
+  auto graph = std::make_unique<TLvlGraph>();
+  ReadGraphFile(*graph, file.string());
+  graph->AssignLevels(true);
+  graph->SplitLongEdges(lgesMergeHighest);
+  return graph;
+}
+
+// g.78.3 can be drawn with a single crossing (proven by an exact solver), but only by moving
+// a node of level 3 together with the seven nodes hanging from it: every stage that moves
+// single nodes stops at 6 or more.
+TEST(ThoroughCrossingsTest, SubtreeMovesReachTheMinimumWhereSingleNodeMovesStall) {
+  auto graph = LevelledNorthGraph("g.78.3");
+  auto twin = LevelledNorthGraph("g.78.3");
+  ASSERT_GT(graph->NodeCount(), 50);
+  TThoroughCrossingsOptions withoutSubtrees;
+  withoutSubtrees.subtreeEdges = 0;
+  Minimize(*twin, withoutSubtrees);
+  EXPECT_GE(CountLevelCrossings(*twin), 6);
+  const TThoroughCrossingsStats stats = Minimize(*graph);
+  EXPECT_GT(stats.subtreeMoves, 0);
+  EXPECT_EQ(CountLevelCrossings(*graph), 1);
+}
+
 // The built-in step as the first program run would do it: the thorough method must not end
 // above it. Random graphs, and a North graph where the built-in step's order needs two
 // adjacent levels reordered together, which no other start of the method reaches.
@@ -121,16 +149,8 @@ TEST(ThoroughCrossingsTest, NeverEndsAboveTheBuiltinStepOfAFreshProgram) {
     graphs.push_back(MakeRandomLayeredGraph(seed, {.maxLevels = 6, .maxLevelSize = 10}));
     twins.push_back(MakeRandomLayeredGraph(seed, {.maxLevels = 6, .maxLevelSize = 10}));
   }
-  const char* overridden = std::getenv("GOZINTO_VECTORS");
-  const std::filesystem::path north =
-      std::filesystem::path(overridden ? overridden : GOZINTO_VECTORS_DIR) / "north" / "g.78.3.csv";
-  for (int copy = 0; copy < 2; ++copy) {
-    auto graph = std::make_unique<TLvlGraph>();
-    ReadGraphFile(*graph, north.string());
-    graph->AssignLevels(true);
-    graph->SplitLongEdges(lgesMergeHighest);
-    (copy == 0 ? graphs : twins).push_back(std::move(graph));
-  }
+  graphs.push_back(LevelledNorthGraph("g.78.3"));
+  twins.push_back(LevelledNorthGraph("g.78.3"));
   ASSERT_GT(graphs.back()->NodeCount(), 50);
   for (size_t i = 0; i < graphs.size(); ++i) {
     SCOPED_TRACE("graph " + std::to_string(i));
