@@ -12,14 +12,16 @@
 /// neighbours and exchange neighbouring nodes while that removes crossings; sifting then
 /// moves single nodes to their best place within a window; every connected component
 /// keeps the best order any start found for it, and the components, placed one after
-/// another in every level, form the best order, which gets one short greedy pass of the
-/// built-in switch search (at most 2 × NodeCount steps). The starts are tried in that
-/// order while (starts + 1) × edges stay within a budget: small graphs get all fixed
-/// starts and many further ones, the largest only the first, so the time stays near
-/// linear in the edges. Every stage keeps the best order it has seen, so the result never
-/// has more crossings than the order the graph came with, nor, when the budget reaches
-/// the built-in search's start, than the built-in step run from the process-wide
-/// generator's initial state.
+/// another in every level, form the best order. On small graphs whole subtrees then move
+/// on it (a node with the nodes that hang from it alone, one block per level: what single
+/// moves cannot do when moving any one node of the subtree adds crossings), followed by
+/// sifting; last comes one short greedy pass of the built-in switch search (at most
+/// 2 × NodeCount steps). The starts are tried in the order given while (starts + 1) ×
+/// edges stay within a budget: small graphs get all fixed starts and many further ones,
+/// the largest only the first, so the time stays near linear in the edges. Every stage
+/// keeps the best order it has seen, so the result never has more crossings than the
+/// order the graph came with, nor, when the budget reaches the built-in search's start,
+/// than the built-in step run from the process-wide generator's initial state.
 ///
 /// Deterministic: integer keys and counts throughout, and generators of its own with fixed
 /// seeds for the built-in search and the shuffled starts, so the process-wide generator of
