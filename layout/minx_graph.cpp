@@ -90,16 +90,27 @@ int64_t TMinXGraph::OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinX
   // Positions in one level are distinct, so equal positions mean the same node, which is
   // neither before nor after itself.
   int64_t balance = 0;
-  if (ys.size() <= kGatherSize && xs.size() * ys.size() <= 4096) {
-    // Gathered once, ys' positions are compared with every x in a loop the compiler vectorises.
+  // One side short: its positions gathered once and compared with every node of the other
+  // side in a loop the compiler vectorises, linear in the other side even when that is a
+  // hub's thousands of neighbours (sorting those on every switch next to the hub made the
+  // search quadratic in the hub's degree).
+  const bool xsFew = xs.size() < ys.size();
+  std::span<TMinXNode* const> few = xsFew ? xs : ys;
+  std::span<TMinXNode* const> many = xsFew ? ys : xs;
+  if (few.size() <= kGatherSize && (few.size() <= 16 || xs.size() * ys.size() <= 4096)) {
     std::array<int32_t, kGatherSize> positions;
-    for (size_t i = 0; i < ys.size(); ++i) positions[i] = ys[i]->IndexInLevel;
-    int32_t sum = 0;
-    for (const TMinXNode* x : xs) {
-      const int32_t px = x->IndexInLevel;
-      for (size_t i = 0; i < ys.size(); ++i) sum += int32_t{px < positions[i]} - int32_t{px > positions[i]};
+    for (size_t i = 0; i < few.size(); ++i) positions[i] = few[i]->IndexInLevel;
+    // Every combination counts +1 when its x stands before its y, -1 when after.
+    int64_t sum = 0;
+    for (const TMinXNode* node : many) {
+      const int32_t p = node->IndexInLevel;
+      int32_t before = 0;
+      for (size_t i = 0; i < few.size(); ++i) before += int32_t{positions[i] < p} - int32_t{positions[i] > p};
+      sum += before;
     }
-    return sum;
+    // The sum counts a few standing before a many as +1: the balance itself when the few
+    // are the xs, its negation when they are the ys.
+    return xsFew ? sum : -sum;
   }
   // Hubs: count through the sorted positions instead of all |xs| * |ys| combinations.
   scratchX_.clear();

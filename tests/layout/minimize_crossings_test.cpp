@@ -150,11 +150,41 @@ std::unique_ptr<TLvlGraph> HubGraph(uint32_t seed) {
   return graph;
 }
 
+// A hub among ordinary nodes on both outer levels (a standard part used by most assemblies
+// beside parts used by a few): every switch next to a hub weighs its hundreds of edges
+// against a handful.
+std::unique_ptr<TLvlGraph> MixedHubGraph(uint32_t seed) {
+  std::mt19937 gen(seed);
+  auto graph = std::make_unique<TLvlGraph>();
+  graph->SetLevelCount(3);
+  const int32_t sizes[] = {12, 400, 12};
+  for (int32_t level = 0; level < 3; ++level)
+    for (int32_t k = 0; k < sizes[level]; ++k)
+      graph->GetNode(std::to_string(level) + "." + std::to_string(k), true)->SetLevel(graph->Levels(level));
+  for (int32_t outer : {0, 2}) {
+    for (int32_t k = 0; k < 12; ++k) {
+      TLvlGraphNode* node = graph->Levels(outer)->Nodes(k);
+      const bool hub = k == 3;
+      const int32_t edges = hub ? 0 : 1 + static_cast<int32_t>(gen() % 20);
+      for (int32_t m = 0; m < 400; ++m) {
+        const bool linked = hub ? gen() % 10 < 8 : gen() % 400 < static_cast<uint32_t>(edges);
+        if (!linked) continue;
+        TLvlGraphNode* middle = graph->Levels(1)->Nodes(m);
+        if (outer == 0)
+          graph->GetEdge(node, middle, true);
+        else
+          graph->GetEdge(middle, node, true);
+      }
+    }
+  }
+  return graph;
+}
+
 TEST(MinimizeCrossingsTest, MatchesThePlainImplementationAroundHubs) {
-  for (uint32_t seed = 1; seed <= 3; ++seed) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    auto fast = HubGraph(seed);
-    auto plain = HubGraph(seed);
+    auto fast = seed <= 3 ? HubGraph(seed) : MixedHubGraph(seed);
+    auto plain = seed <= 3 ? HubGraph(seed) : MixedHubGraph(seed);
     ReseedRandom(seed);
     const TMinimizeCrossingsStats fastStats = Minimize(*fast);
     const std::mt19937 fastGenerator = RandomState();
