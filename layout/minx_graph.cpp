@@ -45,6 +45,7 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph)
     if (list.Count() > 1) pairCount += static_cast<size_t>(list.Count() - 1);
   }
   BuildNeighbours(graphNodeToNode);
+  IndexLongLists();
 
   Pairs.resize(pairCount);
   size_t slot = 0;
@@ -84,6 +85,24 @@ void TMinXGraph::BuildNeighbours(
       if (isNext(edge->Source(), edge->Target())) neighbours_.push_back(graphNodeToNode.at(edge->Source()));
     node.InNodes = std::span<TMinXNode* const>(neighbours_.data() + start, neighbours_.size() - start);
   }
+}
+
+void TMinXGraph::IndexLongLists() {
+  for (const TMinXNode& node : nodes_)
+    for (std::span<TMinXNode* const> list : {node.InNodes, node.OutNodes}) {
+      if (list.size() <= kIndexedList) continue;
+      TListIndex index;
+      index.reserve(list.size());
+      bool unique = true;
+      for (size_t i = 0; i < list.size() && unique; ++i) unique = index.emplace(list[i], static_cast<int32_t>(i)).second;
+      if (unique) listIndex_.emplace(list.data(), std::move(index));
+    }
+}
+
+const TMinXGraph::TListIndex* TMinXGraph::ListIndex(std::span<TMinXNode* const> list) const {
+  if (list.size() <= kIndexedList) return nullptr;
+  auto found = listIndex_.find(list.data());
+  return found == listIndex_.end() ? nullptr : &found->second;
 }
 
 int64_t TMinXGraph::OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const {

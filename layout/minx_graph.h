@@ -143,8 +143,22 @@ private:
   // before y, minus how many have x after y.
   int64_t OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const;
 
+  // For neighbour lists longer than kIndexedList: node -> place in the list, so that a
+  // switch beside a hub visits the few nodes on the other side instead of the hub's whole
+  // list. Keyed by the list's first slot; built with the lists, which never change during
+  // the search; lists that name a node twice get none.
+  using TListIndex = std::unordered_map<const TMinXNode*, int32_t>;
+  static constexpr size_t kIndexedList = 64;
+  void IndexLongLists();
+  const TListIndex* ListIndex(std::span<TMinXNode* const> list) const;
+  // UpdateNeighbourPairs where one side is indexed and the other short.
+  void UpdateBesideHub(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys, const TListIndex* xIndex,
+                       const TListIndex* yIndex);
+
   std::vector<TMinXNode> nodes_;
   std::mt19937* generator_ = nullptr;
+  std::unordered_map<TMinXNode* const*, TListIndex> listIndex_;
+  std::vector<std::pair<int32_t, int32_t>> besideHub_;  // scratch of UpdateBesideHub
   std::vector<TMinXNode*> neighbours_;  // storage of every InNodes and OutNodes
   TMinXBuckets buckets_;
   TMinXBestOrder bestOrder_;

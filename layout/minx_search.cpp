@@ -64,6 +64,12 @@ void TMinXGraph::UpdateNeighbourPairs(std::span<TMinXNode* const> xs, std::span<
   // Only a Y right before or right after X changes anything, so instead of trying every
   // combination each X looks at its two neighbours and asks where they stand in ys: the
   // calls that matter come in exactly the order of the full double loop.
+  const TListIndex* xIndex = ys.size() <= kIndexedList ? ListIndex(xs) : nullptr;
+  const TListIndex* yIndex = xs.size() <= kIndexedList ? ListIndex(ys) : nullptr;
+  if (xIndex || yIndex) {
+    UpdateBesideHub(xs, ys, xIndex, yIndex);
+    return;
+  }
   const uint64_t stamp = ++markStamp_;
   for (size_t j = 0; j < ys.size(); ++j) {
     if (ys[j]->markStamp_ == stamp) {
@@ -89,6 +95,33 @@ void TMinXGraph::UpdateNeighbourPairs(std::span<TMinXNode* const> xs, std::span<
     if (before) UpdateNeighbourPair(*x, *before);
     if (after) UpdateNeighbourPair(*x, *after);
   }
+}
+
+void TMinXGraph::UpdateBesideHub(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys,
+                                 const TListIndex* xIndex, const TListIndex* yIndex) {
+  const std::vector<TMinXNode*>& order = xs.front()->Level->Nodes;
+  auto at = [&](int64_t position) -> const TMinXNode* {
+    return position < 0 || position >= static_cast<int64_t>(order.size()) ? nullptr
+                                                                           : order[static_cast<size_t>(position)];
+  };
+  // Every (x, y) standing side by side, as places in xs and ys, found from the short side;
+  // sorted, they come in the order of the full double loop.
+  besideHub_.clear();
+  if (yIndex) {
+    for (size_t i = 0; i < xs.size(); ++i)
+      for (int64_t step : {-1, 1})
+        if (const TMinXNode* y = at(int64_t{xs[i]->IndexInLevel} + step))
+          if (auto found = yIndex->find(y); found != yIndex->end())
+            besideHub_.emplace_back(static_cast<int32_t>(i), found->second);
+  } else {
+    for (size_t j = 0; j < ys.size(); ++j)
+      for (int64_t step : {-1, 1})
+        if (const TMinXNode* x = at(int64_t{ys[j]->IndexInLevel} + step))
+          if (auto found = xIndex->find(x); found != xIndex->end())
+            besideHub_.emplace_back(found->second, static_cast<int32_t>(j));
+  }
+  std::sort(besideHub_.begin(), besideHub_.end());
+  for (const auto& [i, j] : besideHub_) UpdateNeighbourPair(*xs[static_cast<size_t>(i)], *ys[static_cast<size_t>(j)]);
 }
 
 void TMinXGraph::UnbindAllPairs() { buckets_.UnbindAll(Pairs); }
