@@ -45,4 +45,30 @@ std::unique_ptr<TLvlGraph> MakeDeepNarrow(int32_t levels, int32_t width, uint64_
   return graph;
 }
 
+std::unique_ptr<TLvlGraph> MakeHubBom(int64_t assemblies) {
+  std::string lines;
+  for (int64_t i = 0; i < assemblies; ++i) {
+    std::string part = "A";
+    part += std::to_string(i);
+    for (int64_t depth = 0; depth < i % 3; ++depth) {
+      std::string next = part;
+      next += '.';
+      next += std::to_string(depth);
+      lines += part;
+      lines += ';';
+      lines += next;
+      lines += '\n';
+      part = std::move(next);
+    }
+    lines += part;
+    lines += ";screw\n";
+  }
+  lines += "screw;steel\n";
+  auto graph = std::make_unique<TLvlGraph>();
+  ReadEdges(*graph, lines);
+  graph->AssignLevels(true);
+  graph->SplitLongEdges(lgesMergeHighest);
+  return graph;
+}
+
 }  // namespace gozinto::bench

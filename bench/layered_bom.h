@@ -19,4 +19,9 @@ int64_t EdgeCount(const TLvlGraph& graph);
 // level: crossings that no order avoids, so passes are short and shuffles many.
 std::unique_ptr<TLvlGraph> MakeDeepNarrow(int32_t levels, int32_t width, uint64_t seed = 1);
 
+// `assemblies` assemblies, each a chain of one to three parts ending in one standard part
+// that all of them use (a screw every assembly needs), levelled and split as the viewer
+// does it: one hub with an edge from every assembly chain.
+std::unique_ptr<TLvlGraph> MakeHubBom(int64_t assemblies);
+
 }  // namespace gozinto::bench

@@ -22,6 +22,8 @@ std::unique_ptr<TLvlGraph> DeepNarrow(int64_t nodes) {
   return MakeDeepNarrow(static_cast<int32_t>(nodes / 4), 4);
 }
 
+std::unique_ptr<TLvlGraph> Hub(int64_t assemblies) { return MakeHubBom(assemblies); }
+
 template <bool kPlain>
 void RunMinimize(benchmark::State& state, TGraphMaker make) {
   TMinimizeCrossingsStats stats;
@@ -67,6 +69,7 @@ void BM_MinimizeCrossings_Bom(benchmark::State& state) { RunMinimize<false>(stat
 void BM_MinimizeCrossings_Bom_Plain(benchmark::State& state) { RunMinimize<true>(state, Bom); }
 void BM_MinimizeCrossings_DeepNarrow(benchmark::State& state) { RunMinimize<false>(state, DeepNarrow); }
 void BM_MinimizeCrossings_DeepNarrow_Plain(benchmark::State& state) { RunMinimize<true>(state, DeepNarrow); }
+void BM_MinimizeCrossings_Hub(benchmark::State& state) { RunMinimize<false>(state, Hub); }
 
 // Arguments: items of the bill of materials (about the visible nodes), or nodes.
 BENCHMARK(BM_MinimizeCrossings_Bom)
@@ -76,6 +79,8 @@ BENCHMARK(BM_MinimizeCrossings_Bom_Plain)->Arg(1000)->Arg(2000)->Arg(5000)->Unit
 BENCHMARK(BM_MinimizeCrossings_DeepNarrow)
     ->Arg(2000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MinimizeCrossings_DeepNarrow_Plain)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Arguments: assemblies using the one standard part.
+BENCHMARK(BM_MinimizeCrossings_Hub)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace gozinto::bench
