@@ -46,6 +46,7 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph)
   }
   BuildNeighbours(graphNodeToNode);
   IndexLongLists();
+  hubPositions_.Build(nodes_);
 
   Pairs.resize(pairCount);
   size_t slot = 0;
@@ -116,6 +117,18 @@ int64_t TMinXGraph::OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinX
   const bool xsFew = xs.size() < ys.size();
   std::span<TMinXNode* const> few = xsFew ? xs : ys;
   std::span<TMinXNode* const> many = xsFew ? ys : xs;
+  if (const int32_t tree = few.size() <= kGatherSize ? hubPositions_.TreeOf(many) : -1; tree >= 0) {
+    // A hub's list: per node of the few, the hub's nodes before and after it from the tree
+    // of their places.
+    const int64_t manyCount = static_cast<int64_t>(many.size());
+    int64_t sum = 0;
+    for (const TMinXNode* node : few) {
+      const int32_t before = hubPositions_.Before(tree, node->IndexInLevel);
+      const int32_t itself = hubPositions_.Before(tree, node->IndexInLevel + 1) - before;
+      sum += manyCount - itself - 2 * int64_t{before};
+    }
+    return xsFew ? sum : -sum;
+  }
   if (few.size() <= kGatherSize && (few.size() <= 16 || xs.size() * ys.size() <= 4096)) {
     std::array<int32_t, kGatherSize> positions;
     for (size_t i = 0; i < few.size(); ++i) positions[i] = few[i]->IndexInLevel;

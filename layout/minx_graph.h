@@ -12,6 +12,7 @@
 #include "graph/graph.h"
 #include "layout/minx_best_order.h"
 #include "layout/minx_buckets.h"
+#include "layout/minx_hub_positions.h"
 
 namespace gozinto {
 
@@ -158,6 +159,7 @@ private:
   std::vector<TMinXNode> nodes_;
   std::mt19937* generator_ = nullptr;
   std::unordered_map<TMinXNode* const*, TListIndex> listIndex_;
+  TMinXHubPositions hubPositions_;
   std::vector<std::pair<int32_t, int32_t>> besideHub_;  // scratch of UpdateBesideHub
   std::vector<TMinXNode*> neighbours_;  // storage of every InNodes and OutNodes
   TMinXBuckets buckets_;

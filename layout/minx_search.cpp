@@ -19,6 +19,7 @@ void TMinXGraph::Exchange(TMinXLevel& level, int32_t i, int32_t k) {
   std::swap(level.Nodes[static_cast<size_t>(i)], level.Nodes[static_cast<size_t>(k)]);
   level.Nodes[static_cast<size_t>(i)]->IndexInLevel = i;
   level.Nodes[static_cast<size_t>(k)]->IndexInLevel = k;
+  hubPositions_.Exchanged(*level.Nodes[static_cast<size_t>(k)], *level.Nodes[static_cast<size_t>(i)], i, k);
   bestOrder_.Exchanged(level.Index, i, k);
 }
 
