@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bom_generator.h"
@@ -9,13 +10,22 @@
 
 namespace gozinto::bench {
 
-std::unique_ptr<TLvlGraph> MakeLayeredBom(int64_t items, int32_t tiers, uint64_t seed) {
+namespace {
+
+// The lines read and laid out as the viewer does it up to the crossing step: high levels,
+// long edges merged at their busier end.
+std::unique_ptr<TLvlGraph> LevelledAsTheViewer(std::string_view lines) {
   auto graph = std::make_unique<TLvlGraph>();
-  ReadEdges(*graph, GenerateBom({.lines = 2 * items, .tiers = tiers, .seed = seed}));
-  // As the viewer lays it out: high levels, long edges merged at their busier end.
+  ReadEdges(*graph, lines);
   graph->AssignLevels(true);
   graph->SplitLongEdges(lgesMergeHighest);
   return graph;
+}
+
+}  // namespace
+
+std::unique_ptr<TLvlGraph> MakeLayeredBom(int64_t items, int32_t tiers, uint64_t seed) {
+  return LevelledAsTheViewer(GenerateBom({.lines = 2 * items, .tiers = tiers, .seed = seed}));
 }
 
 int64_t EdgeCount(const TLvlGraph& graph) {
@@ -64,11 +74,7 @@ std::unique_ptr<TLvlGraph> MakeHubBom(int64_t assemblies) {
     lines += ";screw\n";
   }
   lines += "screw;steel\n";
-  auto graph = std::make_unique<TLvlGraph>();
-  ReadEdges(*graph, lines);
-  graph->AssignLevels(true);
-  graph->SplitLongEdges(lgesMergeHighest);
-  return graph;
+  return LevelledAsTheViewer(lines);
 }
 
 }  // namespace gozinto::bench

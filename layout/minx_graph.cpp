@@ -109,17 +109,17 @@ const TMinXGraph::TListIndex* TMinXGraph::ListIndex(std::span<TMinXNode* const> 
 int64_t TMinXGraph::OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const {
   // Positions in one level are distinct, so equal positions mean the same node, which is
   // neither before nor after itself.
-  int64_t balance = 0;
-  // One side short: its positions gathered once and compared with every node of the other
-  // side in a loop the compiler vectorises, linear in the other side even when that is a
-  // hub's thousands of neighbours (sorting those on every switch next to the hub made the
-  // search quadratic in the hub's degree).
+  //
+  // One side short: per node of the few, the many standing after it minus those before it,
+  // summed; that is the balance when the few are the xs, its negation when they are the ys.
+  // Both ways are linear in the many even when they are a hub's thousands of neighbours
+  // (sorting those on every switch beside the hub made the search quadratic in its degree).
   const bool xsFew = xs.size() < ys.size();
   std::span<TMinXNode* const> few = xsFew ? xs : ys;
   std::span<TMinXNode* const> many = xsFew ? ys : xs;
+  const int64_t sign = xsFew ? 1 : -1;
   if (const int32_t tree = few.size() <= kGatherSize ? hubPositions_.TreeOf(many) : -1; tree >= 0) {
-    // A hub's list: per node of the few, the hub's nodes before and after it from the tree
-    // of their places.
+    // A hub's list: its nodes before and after each of the few from the tree of their places.
     const int64_t manyCount = static_cast<int64_t>(many.size());
     int64_t sum = 0;
     for (const TMinXNode* node : few) {
@@ -127,23 +127,23 @@ int64_t TMinXGraph::OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinX
       const int32_t itself = hubPositions_.Before(tree, node->IndexInLevel + 1) - before;
       sum += manyCount - itself - 2 * int64_t{before};
     }
-    return xsFew ? sum : -sum;
+    return sign * sum;
   }
   if (few.size() <= kGatherSize && (few.size() <= 16 || xs.size() * ys.size() <= 4096)) {
+    // The few's positions gathered once, compared with every many in a loop the compiler
+    // vectorises.
     std::array<int32_t, kGatherSize> positions;
     for (size_t i = 0; i < few.size(); ++i) positions[i] = few[i]->IndexInLevel;
-    // Every combination counts +1 when its x stands before its y, -1 when after.
     int64_t sum = 0;
     for (const TMinXNode* node : many) {
       const int32_t p = node->IndexInLevel;
-      int32_t before = 0;
-      for (size_t i = 0; i < few.size(); ++i) before += int32_t{positions[i] < p} - int32_t{positions[i] > p};
-      sum += before;
+      int32_t fewFirst = 0;
+      for (size_t i = 0; i < few.size(); ++i) fewFirst += int32_t{positions[i] < p} - int32_t{positions[i] > p};
+      sum += fewFirst;
     }
-    // The sum counts a few standing before a many as +1: the balance itself when the few
-    // are the xs, its negation when they are the ys.
-    return xsFew ? sum : -sum;
+    return sign * sum;
   }
+  int64_t balance = 0;
   // Hubs: count through the sorted positions instead of all |xs| * |ys| combinations.
   scratchX_.clear();
   scratchY_.clear();

@@ -73,8 +73,9 @@ int64_t TThoroughLayers::CountBetween(int32_t level, TInversionCounter& counter)
 }
 
 int64_t TThoroughLayers::Count() const {
+  TInversionCounter counter;
   int64_t crossings = 0;
-  for (int32_t i = 0; i + 1 < LevelCount(); ++i) crossings += CountBetween(i);
+  for (int32_t i = 0; i + 1 < LevelCount(); ++i) crossings += CountBetween(i, counter);
   return crossings;
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,17 +19,14 @@
 #include "layout/node_colors.h"
 #include "layout/crossing_count.h"
 #include "layout/random.h"
+#include "vectors_dir.h"
 
 namespace gozinto {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-fs::path VectorsDir() {
-  const char* overridden = std::getenv("GOZINTO_VECTORS");
-  return overridden ? fs::path(overridden) : fs::path(GOZINTO_VECTORS_DIR);
-}
+using test::VectorsDir;
 
 struct TVariant {
   bool highLevels = true;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -14,6 +13,7 @@
 #include "layout/random.h"
 #include "random_layered_graph.h"
 #include "test_support.h"
+#include "vectors_dir.h"
 
 namespace gozinto::test {
 namespace {
@@ -114,9 +114,7 @@ TEST(ThoroughCrossingsTest, PermutesWithinLevelsNeverWorsensAndIsDeterministic) 
 
 // A North graph of the shared vectors, levelled and split as the viewer does it.
 std::unique_ptr<TLvlGraph> LevelledNorthGraph(const std::string& name) {
-  const char* overridden = std::getenv("GOZINTO_VECTORS");
-  const std::filesystem::path file =
-      std::filesystem::path(overridden ? overridden : GOZINTO_VECTORS_DIR) / "north" / (name + ".csv");
+  const std::filesystem::path file = VectorsDir() / "north" / (name + ".csv");
   auto graph = std::make_unique<TLvlGraph>();
   ReadGraphFile(*graph, file.string());
   graph->AssignLevels(true);
