@@ -5,6 +5,7 @@
 #include "control/lvl_graph_control.h"
 #include "control/update_guard.h"
 #include "control/node_style.h"
+#include "graph/error.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
 
@@ -17,10 +18,10 @@ void TCustomLvlGraphControl::AutoLayout() {
   const int32_t textHeight = TextHeight();
   const int32_t headerHeight = HeaderHeight();
 
-  graph_->AssignLevels(options_.testFlag(lgoHighLevels));
-  graph_->SplitLongEdges(edgeStyleRef_->SplitMode());
-  MinimizeCrossings();
-  PlaceLevels(textHeight);
+  NameOutOfMemory("assigning levels", [&] { graph_->AssignLevels(options_.testFlag(lgoHighLevels)); });
+  graph_->SplitLongEdges(edgeStyleRef_->SplitMode(), hiddenNodeBudget_);
+  NameOutOfMemory("minimising crossings", [&] { MinimizeCrossings(); });
+  NameOutOfMemory("placing the levels", [&] { PlaceLevels(textHeight); });
 
   const int32_t gapInFront = style.GapTop() + (style.CaptionPosition() == lgncTop ? textHeight : 0);
   const int32_t gapBehind = style.GapBottom() + (style.CaptionPosition() == lgncBottom ? textHeight : 0);
@@ -29,7 +30,7 @@ void TCustomLvlGraphControl::AutoLayout() {
                          minNodeSize, pixelPerWeight_);
   MinimizeOverlappings(0, 1, 1);
   graph_->MinimizeOverlappings(headerHeight, gapInFront, gapBehind, -1);
-  if (style.Coloring() == lgncRGB) ColorNodesRGB();
+  if (style.Coloring() == lgncRGB) NameOutOfMemory("colouring the nodes", [&] { ColorNodesRGB(); });
   UpdateScrollBars();
   DoEndAutoLayout();
   // Last: the steps' own reports have set it again.
@@ -38,6 +39,12 @@ void TCustomLvlGraphControl::AutoLayout() {
 
 int32_t TCustomLvlGraphControl::HeaderHeight() const {
   return caption_.isEmpty() ? 0 : RoundHalfEven(static_cast<float>(TextHeight()) * 1.5f);
+}
+
+void TCustomLvlGraphControl::SetHiddenNodeBudget(int64_t value) {
+  if (value == hiddenNodeBudget_) return;
+  hiddenNodeBudget_ = value;
+  InvalidateAutoLayout();
 }
 
 void TCustomLvlGraphControl::DoStartAutoLayout() {

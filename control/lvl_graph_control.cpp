@@ -44,6 +44,10 @@ TCustomLvlGraphControl::TCustomLvlGraphControl(QWidget* parent) : QAbstractScrol
           [this](int action) { OnScrollBarAction(Qt::Horizontal, action); });
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
           [this](int action) { OnScrollBarAction(Qt::Vertical, action); });
+  // A value set without an action ("Scroll here", setValue, accessibility tools) moves the
+  // drawing too; the control's own updates are made with the bars' signals blocked.
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { SetScrollLeft(value); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { SetScrollTop(value); });
   resize(200, 200);
 }
 

@@ -76,6 +76,15 @@ public:
   TLvlGraphCtrlOptions Options() const { return options_; }
   void SetOptions(TLvlGraphCtrlOptions value);
   /// @}
+  /// @{
+  /// The most hidden nodes the layout's long-edge splitting may create (a negative value sets
+  /// no limit). A split that needs more fails before creating any, with an ELvlGraphError
+  /// naming the count; the default keeps the memory of a large drawing at about 2 GB. A
+  /// change relayouts.
+  int64_t HiddenNodeBudget() const { return hiddenNodeBudget_; }
+  void SetHiddenNodeBudget(int64_t value);
+  static constexpr int64_t kDefaultHiddenNodeBudget = 2'000'000;
+  /// @}
   /// Pixels per unit of edge weight, chosen by the last layout; node heights and edge
   /// widths follow it.
   float PixelPerWeight() const { return pixelPerWeight_; }
@@ -290,7 +299,9 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   /// @}
@@ -308,7 +319,10 @@ protected:
 private:
   void ClearNodeStyleReference() { nodeStyleRef_ = nullptr; }
   void ClearEdgeStyleReference() { edgeStyleRef_ = nullptr; }
-  bool RunLayoutForPaint();
+  // The reason when the layout failed.
+  std::optional<QString> RunLayoutForPaint();
+  // The background and one line saying why there is no drawing.
+  void DrawLayoutFailure(QPainter& painter, const QString& reason);
   void PaintSteps(QPainter& painter, const QRect& background);
   void ComputeEdgeCoords();
   void DrawEdges(QPainter& painter, bool highlighted);
@@ -334,6 +348,7 @@ private:
   TLvlGraphNode* nodeUnderMouse_ = nullptr;
   TLvlGraphCtrlOptions options_ = DefaultLvlGraphCtrlOptions();
   float pixelPerWeight_ = 0;
+  int64_t hiddenNodeBudget_ = kDefaultHiddenNodeBudget;
   int32_t scrollLeft_ = 0;
   int32_t scrollLeftMax_ = 0;
   int32_t scrollTopMax_ = 0;
@@ -379,6 +394,7 @@ class TLvlGraphControl : public TCustomLvlGraphControl {
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
   Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
   Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+  Q_PROPERTY(qint64 HiddenNodeBudget READ HiddenNodeBudget WRITE SetHiddenNodeBudget)
   Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
   Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
 

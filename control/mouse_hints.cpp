@@ -187,6 +187,11 @@ void TCustomLvlGraphControl::mousePressEvent(QMouseEvent* event) {
   }
 }
 
+void TCustomLvlGraphControl::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt delivers the second press of a double click as this event only: it is a press all the same.
+  mousePressEvent(event);
+}
+
 void TCustomLvlGraphControl::mouseMoveEvent(QMouseEvent* event) {
   try {
     if (OnMouseMove) OnMouseMove(this, event);
@@ -226,12 +231,13 @@ bool TCustomLvlGraphControl::viewportEvent(QEvent* event) {
     return true;
   }
   try {
-    // Captions are arbitrary text: shown as plain text, never read as markup.
+    // Captions are arbitrary text: shown as plain text, never read as markup, and with every
+    // space kept, so that captions differing only in spaces stay apart in the hint.
     const QString text = QString::fromStdString(HintText()).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.isEmpty())
       QToolTip::hideText();
     else
-      QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport());
+      QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpacePre), viewport());
   } catch (const std::exception&) {
   }
   return true;

@@ -15,6 +15,7 @@
 #include "control/node_style.h"
 #include "control/qt_color.h"
 #include "control/text_measure.h"
+#include "graph/error.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
 #include "layout/node_colors.h"
@@ -28,10 +29,23 @@ bool Touches(const QRect& clip, int64_t left, int64_t top, int64_t right, int64_
   return left <= clip.right() && right >= clip.left() && top <= clip.bottom() && bottom >= clip.top();
 }
 
+// Through the centres of the end pixels: a smoothed one-pixel pen on a whole-pixel line would
+// cover two rows at half strength, so a level stretch would show neither row in its colour.
 void DrawCurve(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  QPainterPath path(QPointF(x1, y1));
-  path.cubicTo(QPointF(x1 + 10, y1), QPointF(x2 - 10, y2), QPointF(x2, y2));
+  const QPointF from(x1 + 0.5, y1 + 0.5);
+  const QPointF to(x2 + 0.5, y2 + 0.5);
+  QPainterPath path(from);
+  path.cubicTo(from + QPointF(10, 0), to - QPointF(10, 0), to);
   painter.drawPath(path);
+}
+
+// Names the caption by its start: the whole of it may be millions of characters.
+std::string LongCaptionMessage(const std::string& caption, int64_t width) {
+  QString start = QString::fromUtf8(caption).left(40);
+  if (start.size() > 0 && start.back().isHighSurrogate()) start.chop(1);
+  return "The caption \"" + start.toStdString() + "...\" (" + std::to_string(caption.size()) + " bytes) is " +
+         std::to_string(width) + " pixels wide, more than the " + std::to_string(kMaxTextWidth) +
+         " pixels a caption can be drawn";
 }
 
 bool IsForward(const TLvlGraphEdge* edge) {
@@ -40,17 +54,30 @@ bool IsForward(const TLvlGraphEdge* edge) {
 
 }  // namespace
 
-bool TCustomLvlGraphControl::RunLayoutForPaint() {
+std::optional<QString> TCustomLvlGraphControl::RunLayoutForPaint() {
   inAutoLayout_ = true;
   try {
     AutoLayout();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     // LayoutNeeded stays set: the next paint tries again.
     inAutoLayout_ = false;
-    return false;
+    return QString::fromUtf8(error.what());
   }
   inAutoLayout_ = false;
-  return true;
+  return std::nullopt;
+}
+
+void TCustomLvlGraphControl::DrawLayoutFailure(QPainter& painter, const QString& reason) {
+  // The positions are those of a layout that did not finish: drawing them would pass stale or
+  // half-made geometry off as the graph.
+  painter.fillRect(QRect(0, 0, ClientWidth(), ClientHeight()), ToQColor(color_));
+  QString line = reason.isEmpty() ? tr("The layout failed.") : tr("The layout failed: %1").arg(reason);
+  line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+  const QFontMetrics metrics(painter.font());
+  const QRect where(4, 2, std::max(ClientWidth() - 8, 1), metrics.height());
+  painter.setPen(palette().color(QPalette::Text));
+  painter.drawText(where, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                   metrics.elidedText(line, Qt::ElideRight, where.width()));
 }
 
 void TCustomLvlGraphControl::UseCaptionFont(const QFont& font) {
@@ -63,7 +90,13 @@ void TCustomLvlGraphControl::UseCaptionFont(const QFont& font) {
 
 int32_t TCustomLvlGraphControl::CaptionWidth(const std::string& caption) {
   auto [it, added] = captionWidths_.try_emplace(caption, 0);
-  if (added) it->second = captionMetrics_->horizontalAdvance(QString::fromUtf8(caption));
+  if (!added) return it->second;
+  const int64_t width = TextWidth(*captionMetrics_, QString::fromUtf8(caption));
+  if (width > kMaxTextWidth) {
+    captionWidths_.erase(it);
+    throw ELvlGraphError(LongCaptionMessage(caption, width));
+  }
+  it->second = static_cast<int32_t>(width);
   return it->second;
 }
 
@@ -73,7 +106,12 @@ void TCustomLvlGraphControl::paintEvent(QPaintEvent* event) {
   // Client coordinates start at the outer corner of the border frame.
   painter.translate(-borderWidth_, -borderWidth_);
   paintClip_ = event->rect().translated(borderWidth_, borderWidth_);
-  if ((options_ & lgoAutoLayout) && layoutNeeded_ && !RunLayoutForPaint()) return;
+  if ((options_ & lgoAutoLayout) && layoutNeeded_) {
+    if (const std::optional<QString> failure = RunLayoutForPaint()) {
+      DrawLayoutFailure(painter, *failure);
+      return;
+    }
+  }
   try {
     PaintSteps(painter, QRect(0, 0, ClientWidth(), ClientHeight()));
   } catch (const std::exception&) {

@@ -102,6 +102,10 @@ void TCustomLvlGraphControl::OnScrollBarAction(Qt::Orientation orientation, int 
   bar->setSliderPosition(horizontal ? scrollLeft_ : scrollTop_);
 }
 
+void TCustomLvlGraphControl::scrollContentsBy(int, int) {
+  // The offsets have already changed and repainted through SetScrollLeft/SetScrollTop.
+}
+
 void TCustomLvlGraphControl::wheelEvent(QWheelEvent* event) {
   const int64_t delta = event->angleDelta().y();
   const int64_t lines = WheelScrollLines();

@@ -13,3 +13,22 @@ QFont FontWithHeight(QFont font, int height) {
 }
 
 }  // namespace gozinto
+
+namespace gozinto {
+
+int64_t TextWidth(const QFontMetrics& metrics, const QString& text) {
+  const int64_t widest = std::max(metrics.maxWidth(), 1);
+  const int64_t piece = std::max<int64_t>(kMaxTextWidth / widest, 2);
+  if (text.size() <= piece) return metrics.horizontalAdvance(text);
+  int64_t width = 0;
+  for (qsizetype start = 0; start < text.size();) {
+    qsizetype length = std::min<qsizetype>(piece, text.size() - start);
+    // A surrogate pair stays in one piece.
+    if (start + length < text.size() && text.at(start + length - 1).isHighSurrogate()) --length;
+    width += metrics.horizontalAdvance(text.sliced(start, length));
+    start += length;
+  }
+  return width;
+}
+
+}  // namespace gozinto

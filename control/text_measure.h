@@ -3,9 +3,21 @@
 // height (QFontMetrics::height) is X, or the largest one below it.
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QString>
+#include <cstdint>
 
 namespace gozinto {
 
 QFont FontWithHeight(QFont font, int height);
+
+/// The widest single line of text Qt lays out and draws correctly: its text positions are
+/// fixed-point numbers that wrap beyond 2^25 pixels.
+inline constexpr int64_t kMaxTextWidth = (int64_t{1} << 24) - 1;
+
+/// The advance width of `text`, also beyond kMaxTextWidth (where Qt's own measure wraps
+/// around): a text that could pass it is measured in pieces, which may differ from one
+/// measure by the sub-pixel rounding of each piece.
+int64_t TextWidth(const QFontMetrics& metrics, const QString& text);
 
 }  // namespace gozinto

@@ -154,7 +154,13 @@ public:
   /// Replaces every edge that spans more than one level by a chain through hidden nodes,
   /// one per level in between, shared as `splitMode` says; each chain edge carries the long
   /// edge's weight (added up where chains share an edge). Hidden nodes stay in the graph.
-  void SplitLongEdges(TLvlGraphEdgeSplitMode splitMode);
+  /// When the split needs more than `maxHiddenNodes` hidden nodes (none when negative)
+  /// raises ELvlGraphError naming the count before anything changes; running out of memory
+  /// while splitting raises ELvlGraphError naming the count too.
+  void SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHiddenNodes = -1);
+  /// The hidden nodes SplitLongEdges(`splitMode`) would create now, counted in one pass
+  /// over the edges without creating any.
+  int64_t HiddenNodesToSplit(TLvlGraphEdgeSplitMode splitMode) const;
   /// Reorders the nodes inside the levels to reduce crossings (see the free function
   /// MinimizeCrossings in layout/minimize_crossings.h for the contract). Draws from the
   /// process-wide random generator (layout/random.h).

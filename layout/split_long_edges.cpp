@@ -6,6 +6,8 @@
 // carries the sum of the weights of the long edges through it and the Data of the first of
 // them. Each destroyed edge, hidden node and new edge is reported.
 
+#include <new>
+#include <string>
 #include <vector>
 
 #include "graph/edge.h"
@@ -103,15 +105,29 @@ void BuildChain(TLvlGraph& graph, TLvlGraphNode* source, TLvlGraphNode* target,
   }
 }
 
-}  // namespace
+const char* SplitModeName(TLvlGraphEdgeSplitMode splitMode) {
+  switch (splitMode) {
+    case lgesNone: return "lgesNone";
+    case lgesSeparate: return "lgesSeparate";
+    case lgesMergeSource: return "lgesMergeSource";
+    case lgesMergeTarget: return "lgesMergeTarget";
+    case lgesMergeHighest: return "lgesMergeHighest";
+  }
+  return "?";
+}
 
-void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode) {
-  if (splitMode == lgesNone) return;
-  const int32_t count = NodeCount();
-  std::vector<TNodeInfo> infos = CountLongEdges(*this);
-  const TNodeIndex index(*this);
+// How far each side of a node's table of shared hidden nodes will reach, in levels.
+struct TReach {
+  int64_t above = 0;
+  int64_t below = 0;
+};
+
+void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode) {
+  const int32_t count = graph.NodeCount();
+  std::vector<TNodeInfo> infos = CountLongEdges(graph);
+  const TNodeIndex index(graph);
   for (int32_t i = 0; i < count; ++i) {
-    TLvlGraphNode* source = nodes_[i];
+    TLvlGraphNode* source = graph.Nodes(i);
     // From the last out-edge to the first: destroying an edge and appending chain edges
     // leave the positions still to be visited where they are.
     for (int32_t j = source->OutEdgeCount() - 1; j >= 0; --j) {
@@ -123,9 +139,54 @@ void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode) {
       const float weight = edge->Weight();
       void* data = edge->Data();
       delete edge;
-      BuildChain(*this, source, target, SharedHiddenNodes(splitMode, infos[i], infos[targetIndex]),
+      BuildChain(graph, source, target, SharedHiddenNodes(splitMode, infos[i], infos[targetIndex]),
                  weight, data);
     }
+  }
+}
+
+}  // namespace
+
+int64_t TLvlGraph::HiddenNodesToSplit(TLvlGraphEdgeSplitMode splitMode) const {
+  if (splitMode == lgesNone) return 0;
+  // The same choices BuildChain makes: a separate chain needs a node per level in between;
+  // a shared table reaches as far as its longest edge on each side.
+  std::vector<TNodeInfo> infos = CountLongEdges(*this);
+  std::vector<TReach> reach(infos.size());
+  const TNodeIndex index(*this);
+  int64_t separate = 0;
+  for (int32_t i = 0; i < NodeCount(); ++i)
+    for (const TLvlGraphEdge* edge : Nodes(i)->OutEdgeList()) {
+      if (!IsLong(edge)) continue;
+      const int32_t t = index.Of(edge->Target());
+      if (t < 0) continue;
+      const int64_t between = LevelIndex(edge->Target()) - LevelIndex(edge->Source()) - 1;
+      THiddenNodes* shared = SharedHiddenNodes(splitMode, infos[i], infos[t]);
+      if (!shared)
+        separate += between;
+      else if (shared == &infos[i].HiddenNodes)
+        reach[i].above = std::max(reach[i].above, between);
+      else
+        reach[t].below = std::max(reach[t].below, between);
+    }
+  int64_t total = separate;
+  for (const TReach& r : reach) total += r.above + r.below;
+  return total;
+}
+
+void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHiddenNodes) {
+  if (splitMode == lgesNone) return;
+  const int64_t needed = HiddenNodesToSplit(splitMode);
+  if (maxHiddenNodes >= 0 && needed > maxHiddenNodes)
+    throw ELvlGraphError("Splitting the long edges with " + std::string(SplitModeName(splitMode)) + " needs " +
+                         std::to_string(needed) + " hidden nodes, more than the " + std::to_string(maxHiddenNodes) +
+                         " allowed: choose lgesNone or a split mode that merges long edges (lgesMergeSource, "
+                         "lgesMergeTarget, lgesMergeHighest), or allow more hidden nodes");
+  try {
+    SplitEachLongEdge(*this, splitMode);
+  } catch (const std::bad_alloc&) {
+    throw ELvlGraphError("Out of memory while splitting the long edges with " + std::string(SplitModeName(splitMode)) +
+                         ": they need " + std::to_string(needed) + " hidden nodes");
   }
 }
 

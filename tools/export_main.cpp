@@ -18,6 +18,7 @@
 #include "control/node_style.h"
 #include "control/stored_settings.h"
 #include "control/thorough_crossings_handler.h"
+#include "graph/error.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "layout/crossing_count.h"
@@ -90,6 +91,7 @@ void ApplyOptions(TExportControl& control, const TExportOptions& options) {
   if (options.nodeShape) control.NodeStyle()->SetShape(*options.nodeShape);
   if (options.edgeShape) control.EdgeStyle()->SetShape(*options.edgeShape);
   if (options.nodeWidth) control.NodeStyle()->SetWidth(*options.nodeWidth);
+  if (options.maxHiddenNodes) control.SetHiddenNodeBudget(*options.maxHiddenNodes);
   control.NodeStyle()->SetColoring(options.coloring == TExportColoring::rgb ? lgncRGB : lgncNone);
   control.SetScreenHeight(options.screenHeight);
   if (options.crossings == TExportCrossings::thorough) control.OnMinimizeCrossings = ThoroughCrossingsHandler();
@@ -163,6 +165,17 @@ void WritePicture(TExportControl& control, const TExportOptions& options, TForma
   WriteOutput(options.output, [&](QIODevice& device) { return image.save(&device, "PNG"); });
 }
 
+void WriteFormat(TExportControl& control, const TExportOptions& options, TFormat format) {
+  if (format == TFormat::json) {
+    const std::string json = LayoutDumpJson(control);
+    WriteOutput(options.output, [&](QIODevice& device) {
+      return device.write(json.data(), static_cast<qint64>(json.size())) == static_cast<qint64>(json.size());
+    });
+  } else {
+    WritePicture(control, options, format);
+  }
+}
+
 int Export(const TExportOptions& options) {
   const TFormat format = FormatOf(options.output);
   std::error_code error;
@@ -177,7 +190,9 @@ int Export(const TExportOptions& options) {
   control.BeginUpdate();
   TReadReport report;
   try {
-    report = ReadGraphFile(graph, options.input, TReadOptions{.weights = options.weights, .fileName = {}});
+    report = NameOutOfMemory("reading \"" + options.input + "\"", [&] {
+      return ReadGraphFile(graph, options.input, TReadOptions{.weights = options.weights, .fileName = {}});
+    });
   } catch (...) {
     control.EndUpdate();
     throw;
@@ -194,14 +209,7 @@ int Export(const TExportOptions& options) {
   control.AutoLayout();
 
   const TClock::time_point writing = TClock::now();
-  if (format == TFormat::json) {
-    const std::string json = LayoutDumpJson(control);
-    WriteOutput(options.output, [&](QIODevice& device) {
-      return device.write(json.data(), static_cast<qint64>(json.size())) == static_cast<qint64>(json.size());
-    });
-  } else {
-    WritePicture(control, options, format);
-  }
+  NameOutOfMemory("writing \"" + options.output + "\"", [&] { WriteFormat(control, options, format); });
   if (options.stats) {
     int64_t edges = 0, hidden = 0;
     for (const TLvlGraphNode* node : graph.NodeList()) {
@@ -240,6 +248,10 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   try {
     return Export(options);
+  } catch (const std::bad_alloc&) {
+    // Every step names itself; this is memory that ran out between them.
+    std::fputs("gozinto-export: out of memory\n", stderr);
+    return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "gozinto-export: %s\n", error.what());
     return 1;

@@ -24,6 +24,8 @@ const char* const kExportUsage =
     "  --screen-height N             screen height the layout reads (default 1080)\n"
     "  --scale F                     image pixels per drawing pixel (default 1)\n"
     "  --weights                     a third field is the edge's weight\n"
+    "  --max-hidden-nodes N          the most hidden nodes splitting long edges may create\n"
+    "                                (default 2000000; -1 for no limit)\n"
     "  --stats                       step times, counts and crossings on standard error\n";
 
 namespace {
@@ -35,6 +37,14 @@ int32_t ParseInt(const std::string& option, const std::string& text, int32_t min
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
     Fail(option + ": not a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ": " + text);
+  return value;
+}
+
+int64_t ParseMaxHiddenNodes(const std::string& option, const std::string& text) {
+  int64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < -1)
+    Fail(option + ": not a whole number from -1 up: " + text);
   return value;
 }
 
@@ -103,6 +113,8 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
       auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.scale);
       if (error != std::errc() || end != text.data() + text.size() || !(options.scale > 0 && options.scale <= 16))
         Fail("--scale: not a number above 0 and at most 16: " + text);
+    } else if (arg == "--max-hidden-nodes") {
+      options.maxHiddenNodes = ParseMaxHiddenNodes(arg, value());
     } else if (arg == "--weights") {
       options.weights = true;
     } else if (arg == "--stats") {

@@ -35,6 +35,7 @@ struct TExportOptions {
   int32_t screenHeight = 1080;
   double scale = 1;
   bool weights = false;
+  std::optional<int64_t> maxHiddenNodes;
   bool stats = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "control/update_guard.h"
 #include "control_fixture.h"
 #include "test_support.h"
 
@@ -44,6 +45,48 @@ TEST(ControlTest, EndUpdateWithoutBeginFailsAndKeepsTheLockAtZero) {
     EXPECT_STREQ(error.what(), "");
   }
   EXPECT_EQ(control.UpdateLock(), 0);
+}
+
+TEST(ControlTest, AnUnbalancedEndUpdateInAGuardedScopeRaisesTheModelsError) {
+  TLvlGraphControl control;
+  // Directly: the guard raises EndUpdate's error at the end of its scope.
+  EXPECT_THROW(
+      {
+        TUpdateGuard guard(control);
+        control.EndUpdate();
+      },
+      ELvlGraphError);
+  EXPECT_EQ(control.UpdateLock(), 0);
+  // A scope left by another error keeps that error.
+  try {
+    TUpdateGuard guard(control);
+    control.EndUpdate();
+    throw std::runtime_error("first");
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "first");
+  }
+  EXPECT_EQ(control.UpdateLock(), 0);
+}
+
+TEST(ControlTest, AnUnbalancedEndUpdateInAHandlerStopsAtTheQtBoundary) {
+  auto control = test::ShowControl("B;A");
+  test::Paint(*control);
+  const TLvlGraphNode* a = control->Graph()->GetNode("A", false);
+  const QPoint at(a->Level()->DrawPosition() + 2, a->DrawPosition() + 2);
+  control->OnMouseDown = [](TCustomLvlGraphControl* sender, QMouseEvent*) { sender->EndUpdate(); };
+  test::SendMouse(*control, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  EXPECT_EQ(control->UpdateLock(), 0);
+  control->OnMouseDown = nullptr;
+
+  // In the paint's layout: caught there, the layout stays needed.
+  control->OnStartAutoLayout = [](TCustomLvlGraphControl* sender) { sender->EndUpdate(); };
+  control->Graph()->GetEdge("C", "A", true);
+  test::Paint(*control);
+  EXPECT_EQ(control->UpdateLock(), 0);
+  EXPECT_TRUE(control->LayoutNeeded());
+  control->OnStartAutoLayout = nullptr;
+  test::Paint(*control);
+  EXPECT_FALSE(control->LayoutNeeded());
 }
 
 TEST(ControlTest, WithoutAutoLayoutStructureChangesAskForNothing) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
+
 #include "control_fixture.h"
 #include "test_support.h"
 
@@ -123,6 +127,54 @@ TEST(MouseTest, ClicksSelect) {
   test::SendMouse(*control, QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton);
   EXPECT_EQ(selectionEvents, 0);
   EXPECT_TRUE(graph.GetNode("A", false)->Selected());
+}
+
+TEST(MouseTest, TheSecondPressOfADoubleClickIsAPress) {
+  auto control = test::ShowControl("D;A\nD;B");
+  test::Paint(*control);
+  TLvlGraphNode* a = control->Graph()->GetNode("A", false);
+  const QPoint at(a->Level()->DrawPosition() + 2, a->DrawPosition() + 2);
+  int presses = 0;
+  control->OnMouseDown = [&](TCustomLvlGraphControl*, QMouseEvent*) { ++presses; };
+  // What Qt delivers for a double click: press, release, double-click, release.
+  auto doubleClick = [&](Qt::KeyboardModifiers modifiers) {
+    test::SendMouse(*control, QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+    test::SendMouse(*control, QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
+    test::SendMouse(*control, QEvent::MouseButtonDblClick, at, Qt::LeftButton, modifiers);
+    test::SendMouse(*control, QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
+  };
+  doubleClick(Qt::ControlModifier);
+  EXPECT_EQ(presses, 2);
+  EXPECT_FALSE(a->Selected());  // toggled twice
+  doubleClick(Qt::NoModifier);
+  EXPECT_EQ(presses, 4);
+  EXPECT_TRUE(a->Selected());
+  EXPECT_EQ(control->Graph()->FirstSelected(), a);
+  EXPECT_EQ(control->Graph()->LastSelected(), a);
+}
+
+TEST(MouseTest, TheShownHintKeepsEverySpaceAndNoMarkup) {
+  struct Case {
+    const char* caption;
+  };
+  for (const Case& c : {Case{"  Car   big"}, Case{"<b>Car</b> &amp;  x"}, Case{"Car  "}}) {
+    SCOPED_TRACE(c.caption);
+    auto control = test::ShowControl(std::string(c.caption) + ";Wheel");
+    control->activateWindow();
+    test::Paint(*control);
+    TLvlGraphNode* node = control->Graph()->GetNode(c.caption, false);
+    ASSERT_NE(node, nullptr);
+    const QPoint at(node->Level()->DrawPosition() + 1, node->DrawPosition() + 1);
+    test::SendMouse(*control, QEvent::MouseMove, at);
+    ASSERT_EQ(control->NodeUnderMouse(), node);
+    QHelpEvent help(QEvent::ToolTip, at, control->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(control->viewport(), &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(shown.toPlainText().toStdString(), "Wheel\n->\n" + std::string(c.caption) + "\n->\n");
+    QToolTip::hideText();
+  }
 }
 
 TEST(MouseTest, EqualDistancesGoToTheEdgeMetFirstFromTheEnd) {

@@ -110,6 +110,53 @@ TEST(PaintTest, CurvedEdgesAreBandsOnlyWhenThickerThanOnePixel) {
   }
 }
 
+TEST(PaintTest, LevelCurvesAreOneRowOfTheirExactColour) {
+  // A single edge for the forward cases; for the back edges the cycle draws its back edge
+  // after the forward edge on the same row.
+  struct Case {
+    const char* lines;
+    bool back;
+    bool highlighted;
+    float pixelPerWeight;
+  };
+  const Case cases[] = {{"B;A", false, false, 0},   {"B;A", false, true, 0},  {"B;A\nA;B", true, false, 0},
+                        {"B;A\nA;B", true, true, 0}, {"B;A", false, false, 3}, {"B;A\nA;B", true, true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lines) + (c.highlighted ? " highlighted" : "") + " " +
+                 std::to_string(c.pixelPerWeight));
+    auto control = std::make_unique<TTestControl>();
+    control->resize(400, 300);
+    ReadEdges(*control->Graph(), c.lines);
+    control->show();
+    control->NodeStyle()->SetCaptionPosition(lgncTop);  // no caption between the nodes
+    LayOutAndFreeze(*control);
+    TLvlGraph& graph = *control->Graph();
+    TLvlGraphEdge* edge = graph.GetEdge(c.back ? "B" : "A", c.back ? "A" : "B", false);
+    ASSERT_EQ(edge->BackEdge(), c.back);
+    for (const TLvlGraphNode* node : graph.NodeList())
+      for (TLvlGraphEdge* e : node->OutEdgeList()) {
+        e->SetHighlighted(c.highlighted);
+        e->SetWeight(1);
+      }
+    control->SetPixelPerWeight(c.pixelPerWeight);
+    const QImage image = test::Paint(*control);
+    const TLvlGraphEdgeStyle& style = *control->EdgeStyle();
+    const QRgb colour = Rgb(c.back ? (c.highlighted ? style.BackHighlightColor() : style.BackColor())
+                                   : (c.highlighted ? style.HighlightColor() : style.Color()));
+    const TRect32 at = edge->DrawnAt();
+    ASSERT_EQ(at.top, at.bottom);
+    const int thickness = RoundHalfEven(c.pixelPerWeight);
+    const std::vector<int> rows = thickness > 1 ? std::vector<int>{at.top, at.top + thickness} : std::vector<int>{at.top};
+    for (int x = std::min(at.left, at.right) + 1; x < std::max(at.left, at.right); ++x) {
+      for (int y : rows) {
+        ASSERT_EQ(Pixel(image, x, y), colour) << x << "," << y;
+        ASSERT_EQ(Pixel(image, x, y - 1), Rgb(clWhite)) << x << "," << y - 1;
+        ASSERT_EQ(Pixel(image, x, y + 1), Rgb(clWhite)) << x << "," << y + 1;
+      }
+    }
+  }
+}
+
 TEST(PaintTest, CaptionsSitAboveTheirNodes) {
   auto control = test::ShowControl("Wheel;Axle");
   LayOutAndFreeze(*control);
@@ -126,6 +173,35 @@ TEST(PaintTest, CaptionsSitAboveTheirNodes) {
     EXPECT_EQ(rect.left, x + (control->NodeStyle()->Width() - (rect.right - rect.left)) / 2);
     EXPECT_GT(rect.right - rect.left, 10);
   }
+}
+
+TEST(PaintTest, AFailedLayoutShowsTheBackgroundAndOneLineAndIsTriedAgain) {
+  auto control = test::ShowControl("B;A\nC;A");
+  control->SetColor(0x00336699);
+  const QRgb background = qRgb(0x99, 0x66, 0x33) & 0xFFFFFF;
+  test::Paint(*control);
+  // A structure change whose layout fails once: no stale nodes, only the reason.
+  bool fail = true;
+  control->OnStartAutoLayout = [&](TCustomLvlGraphControl*) {
+    if (std::exchange(fail, false)) throw ELvlGraphError("out of room");
+  };
+  control->Graph()->GetEdge("D", "A", true);
+  QImage image = test::Paint(*control);
+  EXPECT_TRUE(control->LayoutNeeded());
+  const int textHeight = control->TextHeight();
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if (Pixel(image, x, y) == background) continue;
+      ASSERT_LT(y, 2 + textHeight) << x << "," << y;  // one line at the top, nothing else
+      ++inked;
+    }
+  EXPECT_GT(inked, 20);
+  // The next paint lays out and draws the graph.
+  image = test::Paint(*control);
+  EXPECT_FALSE(control->LayoutNeeded());
+  const TLvlGraphNode* d = control->Graph()->GetNode("D", false);
+  EXPECT_NE(Pixel(image, d->Level()->DrawPosition() + 2, d->DrawPosition() + 2), background);
 }
 
 TEST(PaintTest, HeaderIsCentred) {
@@ -263,6 +339,34 @@ TEST(ScrollingTest, WheelScrollsByLinesOrPages) {
   turn(control->viewport(), QPoint(-120, 0));
   EXPECT_EQ(control->ScrollTop(), before);
   EXPECT_EQ(control->ScrollLeft(), 0);
+}
+
+TEST(ScrollingTest, AValueSetOnABarMovesTheDrawing) {
+  auto control = TallControl(10);
+  const int32_t max = control->ScrollTopMax();
+  ASSERT_GT(max, 100);
+  QScrollBar* bar = control->verticalScrollBar();
+  const int64_t requests = control->RepaintRequests();
+  // As the bar's "Scroll here" and accessibility tools do: no action, only the value.
+  bar->setValue(70);
+  EXPECT_EQ(control->ScrollTop(), 70);
+  EXPECT_EQ(control->RepaintRequests(), requests + 1);
+  bar->setValue(max + 50);
+  EXPECT_EQ(control->ScrollTop(), max);
+  EXPECT_EQ(bar->value(), max);
+  // Within the bar's range but past a range that shrank: the offset is clamped, the bar follows.
+  control->SetScrollTop(0);
+  control->resize(control->width(), control->height() + 40);
+  QApplication::processEvents();
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(control->ScrollTop(), control->ScrollTopMax());
+  EXPECT_EQ(bar->value(), control->ScrollTop());
+  // And what the bar shows is what is drawn: a node scrolled to the top edge.
+  const TLvlGraphNode* first = control->Graph()->Levels(0)->Nodes(1);
+  bar->setValue(first->DrawPosition());
+  const QImage image = test::Paint(*control);
+  const int x = first->Level()->DrawPosition() + 1;
+  EXPECT_NE(Pixel(image, x, 0), Rgb(clWhite));
 }
 
 TEST(ScrollingTest, OffsetsAreClampedToTheirRanges) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "graph/lvl_graph.h"
 #include "test_support.h"
 
@@ -64,6 +67,37 @@ TEST(ScaleNodeSizesTest, LightNodesGrowToTheMinimumWeight) {
   graph->ScaleNodeSizes(0, 0, 2160, 1, 1000, 10, pixelPerWeight);
   EXPECT_FLOAT_EQ(pixelPerWeight, 5);
   EXPECT_EQ(Sizes(*graph), (std::vector<int32_t>{10, 10, 10}));
+}
+
+TEST(ScaleNodeSizesTest, TinyWeightsKeepAFiniteScaleAndTheSizesOfHeavierOnes) {
+  // Every pair is drawn as the same pair times a power of two (which float arithmetic keeps
+  // exact) would be; the scale stays finite and never passes the true one.
+  struct Case {
+    const char* name;
+    float weightB, weightC;
+  };
+  const float smallest = std::numeric_limits<float>::denorm_min();
+  const float normal = std::numeric_limits<float>::min();
+  const Case cases[] = {{"smallest subnormal", smallest, smallest},
+                        {"subnormals", 3 * smallest, 5 * smallest},
+                        {"subnormal and zero", 1e-40f, 0},
+                        {"smallest normal", normal, 2 * normal},
+                        {"near the edge", 1e-37f, 3e-37f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto graph = TwoLevels(c.weightB, c.weightC);
+    float pixelPerWeight = 0;
+    graph->ScaleNodeSizes(2, 3, 2160, 1, 588, 18, pixelPerWeight);
+    EXPECT_TRUE(std::isfinite(pixelPerWeight));
+    EXPECT_GT(pixelPerWeight, 0);
+    const int exponent = -std::ilogb(c.weightB + c.weightC);
+    auto heavier = TwoLevels(std::ldexp(c.weightB, exponent), std::ldexp(c.weightC, exponent));
+    float heavierScale = 0;
+    heavier->ScaleNodeSizes(2, 3, 2160, 1, 588, 18, heavierScale);
+    EXPECT_EQ(Sizes(*graph), Sizes(*heavier));
+    for (int32_t size : Sizes(*graph)) EXPECT_LE(size, 2160);
+    EXPECT_LE(static_cast<double>(pixelPerWeight), std::ldexp(static_cast<double>(heavierScale), exponent));
+  }
 }
 
 TEST(MinimizeOverlappingsTest, FirstNodeAlwaysMovesOthersOnlyDown) {

@@ -285,10 +285,12 @@ TEST(SplitLongEdgesTest, MatchesThePlainFormAndKeepsWhatTheGraphMeans) {
       }
       const std::vector<std::string> neighbours = VisibleNeighbours(product, nodes);
 
+      const int64_t counted = product.HiddenNodesToSplit(mode);
       product.SplitLongEdges(mode);
       ReferenceSplitLongEdges(reference, mode);
       ASSERT_EQ(DescribeLevels(product), DescribeLevels(reference));
       ASSERT_EQ(DescribeChains(product), DescribeChains(reference));
+      EXPECT_EQ(product.NodeCount() - nodes, counted);
 
       EXPECT_EQ(VisibleNeighbours(product, nodes), neighbours);
       for (int32_t i = 0; i < product.NodeCount(); ++i) {
@@ -319,11 +321,86 @@ TEST(SplitLongEdgesTest, MatchesThePlainFormAndKeepsWhatTheGraphMeans) {
 
       product.AssignLevels(!highLevels);
       reference.AssignLevels(!highLevels);
+      const int64_t before = product.NodeCount();
+      const int64_t countedAgain = product.HiddenNodesToSplit(mode);
       product.SplitLongEdges(mode);
+      EXPECT_EQ(product.NodeCount() - before, countedAgain);
       ReferenceSplitLongEdges(reference, mode);
       ASSERT_EQ(DescribeLevels(product), DescribeLevels(reference));
       ASSERT_EQ(DescribeChains(product), DescribeChains(reference));
     }
+  }
+}
+
+// N long edges with distinct ends, s_i on level 0 to t_i on level i + 2: separate chains need
+// 1 + 2 + ... + N hidden nodes, and no end is shared, so merging saves nothing.
+std::unique_ptr<TLvlGraph> Staircase(int32_t n) {
+  auto graph = std::make_unique<TLvlGraph>();
+  graph->SetLevelCount(n + 2);
+  for (int32_t i = 0; i < n; ++i) {
+    TLvlGraphNode* source = graph->GetNode("s" + std::to_string(i), true);
+    TLvlGraphNode* target = graph->GetNode("t" + std::to_string(i), true);
+    source->SetLevel(graph->Levels(0));
+    target->SetLevel(graph->Levels(i + 2));
+    graph->GetEdge(source, target, true);
+  }
+  return graph;
+}
+
+TEST(SplitLongEdgesTest, ASplitOverTheBudgetIsRefusedBeforeAnythingChanges) {
+  auto graph = Staircase(40);
+  struct Case {
+    TLvlGraphEdgeSplitMode mode;
+    int64_t budget;
+    bool refused;
+  };
+  const Case cases[] = {{lgesSeparate, 10, true}, {lgesMergeHighest, 10, true}, {lgesNone, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const int64_t needed = graph->HiddenNodesToSplit(c.mode);
+    const int32_t nodes = graph->NodeCount();
+    TReportLog log(*graph);
+    if (!c.refused) {
+      graph->SplitLongEdges(c.mode, c.budget);
+      continue;
+    }
+    const std::string name = c.mode == lgesSeparate ? "lgesSeparate" : "lgesMergeHighest";
+    try {
+      graph->SplitLongEdges(c.mode, c.budget);
+      FAIL() << "not refused";
+    } catch (const ELvlGraphError& error) {
+      EXPECT_EQ(error.what(), "Splitting the long edges with " + name + " needs " + std::to_string(needed) +
+                                  " hidden nodes, more than the 10 allowed: choose lgesNone or a split mode that "
+                                  "merges long edges (lgesMergeSource, lgesMergeTarget, lgesMergeHighest), or allow "
+                                  "more hidden nodes");
+    }
+    EXPECT_EQ(graph->NodeCount(), nodes);
+    EXPECT_TRUE(log.entries.empty());
+  }
+  // Exactly at the budget it splits, with the count it named.
+  const int64_t needed = graph->HiddenNodesToSplit(lgesSeparate);
+  EXPECT_EQ(needed, 40 * 41 / 2);
+  EXPECT_EQ(graph->HiddenNodesToSplit(lgesMergeSource), needed);
+  const int32_t nodes = graph->NodeCount();
+  graph->SplitLongEdges(lgesSeparate, needed);
+  EXPECT_EQ(graph->NodeCount() - nodes, needed);
+}
+
+TEST(SplitLongEdgesTest, RunningOutOfMemoryNamesTheStepAndTheCount) {
+  auto graph = Staircase(10);
+  const int64_t needed = graph->HiddenNodesToSplit(lgesSeparate);
+  int32_t made = 0;
+  // The allocation of the 30th hidden node fails.
+  graph->OnStructureChanged = [&](TLvlGraph*, TLvlGraphElement* element, TStructureOperation operation) {
+    const auto* node = dynamic_cast<TLvlGraphNode*>(element);
+    if (node && !node->Visible() && operation == soInsert && ++made == 30) throw std::bad_alloc();
+  };
+  try {
+    graph->SplitLongEdges(lgesSeparate);
+    FAIL() << "no error";
+  } catch (const ELvlGraphError& error) {
+    EXPECT_EQ(error.what(), "Out of memory while splitting the long edges with lgesSeparate: they need " +
+                                std::to_string(needed) + " hidden nodes");
   }
 }
 
