@@ -6,10 +6,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "app/error_box.h"
 #include "control/lvl_graph_control.h"
 #include "control/stored_settings.h"
+#include "graph/error.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 
@@ -22,6 +24,14 @@ TMainForm::TMainForm() {
   lvlGraphControl1_ = new TLvlGraphControl(this);
   lvlGraphControl1_->setObjectName(QStringLiteral("LvlGraphControl1"));
   layout->addWidget(lvlGraphControl1_);
+  // A layout that fails in a paint (too many hidden nodes, memory) goes to the error box once,
+  // after the paint, until a layout succeeds; the window stays usable meanwhile.
+  lvlGraphControl1_->OnLayoutFailed = [this](TCustomLvlGraphControl*, const std::string& reason) {
+    if (std::exchange(layoutFailureShown_, true)) return;
+    QMetaObject::invokeMethod(
+        this, [this, message = QString::fromStdString(reason)] { ShowErrorBox(this, message); }, Qt::QueuedConnection);
+  };
+  lvlGraphControl1_->OnEndAutoLayout = [this](TCustomLvlGraphControl*) { layoutFailureShown_ = false; };
 }
 
 int TMainForm::Scale(int designValue, int screenPixelsPerInch, int designPixelsPerInch) {
@@ -51,7 +61,7 @@ std::unique_ptr<TMainForm> TMainForm::Create() {
 
 void TMainForm::FormCreate() {
   TLvlGraph& graph = *lvlGraphControl1_->Graph();
-  const TReadReport report = ReadGraphFile(graph, "demo.csv");
+  const TReadReport report = NameOutOfMemory("reading demo.csv", [&] { return ReadGraphFile(graph, "demo.csv"); });
   for (int64_t line : report.skippedLines)
     std::fprintf(stderr, "demo.csv:%lld: line skipped: it has fewer than two fields\n", static_cast<long long>(line));
   ColorNodesByRole(graph);

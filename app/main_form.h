@@ -51,6 +51,7 @@ private:
 
   TLvlGraphControl* lvlGraphControl1_;
   int designPixelsPerInch_ = 96;
+  bool layoutFailureShown_ = false;
 };
 
 }  // namespace gozinto

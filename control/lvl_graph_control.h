@@ -50,6 +50,8 @@ public:
   using TMouseEvent = std::function<void(TCustomLvlGraphControl* sender, QMouseEvent* event)>;
   /// A key event, before the control's own reaction.
   using TKeyEvent = std::function<void(TCustomLvlGraphControl* sender, QKeyEvent* event)>;
+  /// A paint's layout failed with this reason (the paint shows it instead of the drawing).
+  using TLayoutFailedEvent = std::function<void(TCustomLvlGraphControl* sender, const std::string& reason)>;
   /// May change the hint text the control has just built.
   using TShowHintEvent = std::function<void(TCustomLvlGraphControl* sender, std::string& hintText)>;
 
@@ -79,7 +81,7 @@ public:
   /// @{
   /// The most hidden nodes the layout's long-edge splitting may create (a negative value sets
   /// no limit). A split that needs more fails before creating any, with an ELvlGraphError
-  /// naming the count; the default keeps the memory of a large drawing at about 2 GB. A
+  /// naming the count; the default keeps the hidden nodes under about 1.6 GB. A
   /// change relayouts.
   int64_t HiddenNodeBudget() const { return hiddenNodeBudget_; }
   void SetHiddenNodeBudget(int64_t value);
@@ -234,6 +236,10 @@ public:
   /// Fired whenever the graph's selection changes (after the repaint request), with the
   /// control as sender. Walk the selection from Graph()->FirstSelected().
   TNotifyEvent OnSelectionChanged;
+  /// Fired by every paint whose layout failed, after it drew the reason; the layout stays
+  /// needed, so the next paint fires it again if the layout fails again. Runs inside the
+  /// paint: a handler that shows a window must do so later (a queued call).
+  TLayoutFailedEvent OnLayoutFailed;
   /// Fired at the start of every AutoLayout.
   TNotifyEvent OnStartAutoLayout;
   /// @{

@@ -109,6 +109,11 @@ void TCustomLvlGraphControl::paintEvent(QPaintEvent* event) {
   if ((options_ & lgoAutoLayout) && layoutNeeded_) {
     if (const std::optional<QString> failure = RunLayoutForPaint()) {
       DrawLayoutFailure(painter, *failure);
+      try {
+        if (OnLayoutFailed) OnLayoutFailed(this, failure->toStdString());
+      } catch (const std::exception&) {
+        // A handler's exception must not cross Qt's event dispatch.
+      }
       return;
     }
   }

@@ -108,6 +108,28 @@ TEST_F(MainFormTest, MissingFileIsReportedAndTheWindowOpensEmpty) {
   EXPECT_TRUE(form->isVisible());
 }
 
+TEST_F(MainFormTest, AFailingLayoutIsReportedOnceAndTheWindowStaysUsable) {
+  WriteDemo("C;B\nB;A\nC;A\n");  // A -> C skips a level: one hidden node
+  auto form = TMainForm::Create();
+  ASSERT_TRUE(messages_.empty());
+  TLvlGraphControl& control = *form->LvlGraphControl1();
+  control.SetHiddenNodeBudget(0);
+  form->show();
+  for (int i = 0; i < 3; ++i) {
+    control.viewport()->repaint();
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].rfind("Splitting the long edges with ", 0), 0u) << messages_[0];
+  EXPECT_NE(messages_[0].find("needs 1 hidden nodes, more than the 0 allowed"), std::string::npos) << messages_[0];
+  EXPECT_TRUE(control.LayoutNeeded());
+  control.SetHiddenNodeBudget(-1);
+  control.viewport()->repaint();
+  QApplication::processEvents();
+  EXPECT_FALSE(control.LayoutNeeded());
+  EXPECT_EQ(messages_.size(), 1u);
+}
+
 // Files a user may really have, each with a clear outcome.
 TEST_F(MainFormTest, BadFilesGetAClearOutcome) {
   struct Case {
