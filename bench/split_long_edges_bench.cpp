@@ -41,6 +41,25 @@ BENCHMARK(BM_SplitLongEdges)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// Counting the hidden nodes a split will need, as the layout does before every split to
+// keep within its budget: one pass over the edges, far below the split itself.
+void BM_HiddenNodesToSplit(benchmark::State& state) {
+  const std::string text = GenerateBom({.lines = state.range(0)});
+  const auto mode = static_cast<TLvlGraphEdgeSplitMode>(state.range(1));
+  auto graph = std::make_unique<TLvlGraph>();
+  ReadEdges(*graph, text);
+  graph->AssignLevels(false);
+  int64_t hidden = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(hidden = graph->HiddenNodesToSplit(mode));
+  state.counters["hidden"] = static_cast<double>(hidden);
+  state.SetItemsProcessed(state.iterations() * EdgeCount(*graph));
+}
+BENCHMARK(BM_HiddenNodesToSplit)
+    ->ArgsProduct({{10000, 1000000}, {lgesSeparate, lgesMergeHighest}})
+    ->ArgNames({"lines", "mode"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // One source with n out-edges, each to its own target two levels up (through a middle node),
 // all split in one source's walk.
 void BM_SplitLongEdgesFan(benchmark::State& state) {

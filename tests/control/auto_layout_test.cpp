@@ -55,6 +55,33 @@ TEST(AutoLayoutTest, AFailingStepLeavesTheLayoutNeededAndReleasesTheLock) {
   EXPECT_TRUE(ended);
 }
 
+TEST(AutoLayoutTest, RunningOutOfMemoryOrOverTheHiddenNodeBudgetNamesWhere) {
+  auto control = test::ShowControl();
+  EXPECT_EQ(control->HiddenNodeBudget(), 2'000'000);
+  control->OnMinimizeCrossings = [](TCustomLvlGraphControl*) { throw std::bad_alloc(); };
+  try {
+    control->AutoLayout();
+    FAIL() << "no error";
+  } catch (const ELvlGraphError& error) {
+    EXPECT_STREQ(error.what(), "Out of memory while minimising crossings");
+  }
+  EXPECT_EQ(control->UpdateLock(), 0);
+  control->OnMinimizeCrossings = nullptr;
+
+  // The budget is a published property.
+  ASSERT_TRUE(control->setProperty("HiddenNodeBudget", QVariant::fromValue<qint64>(0)));
+  EXPECT_EQ(control->HiddenNodeBudget(), 0);
+  control->EdgeStyle()->SetSplitMode(lgesSeparate);
+  ReadEdges(*control->Graph(), "C;B\nB;A\nC;A");  // A -> C skips a level
+  const int32_t nodes = control->Graph()->NodeCount();
+  EXPECT_THROW(control->AutoLayout(), ELvlGraphError);
+  EXPECT_TRUE(control->LayoutNeeded());
+  EXPECT_EQ(control->Graph()->NodeCount(), nodes);
+  control->SetHiddenNodeBudget(1);
+  control->AutoLayout();
+  EXPECT_EQ(control->Graph()->NodeCount(), nodes + 1);
+}
+
 TEST(AutoLayoutTest, RepaintRequestsOfARunCalledDirectlyBecomeOne) {
   auto control = test::ShowControl();
   ReadEdges(*control->Graph(), "B;A\nC;B\nD;A\nD;C");

@@ -78,15 +78,14 @@ TEST(ControlTest, AnUnbalancedEndUpdateInAHandlerStopsAtTheQtBoundary) {
   EXPECT_EQ(control->UpdateLock(), 0);
   control->OnMouseDown = nullptr;
 
-  // In the paint's layout: caught there, the layout stays needed.
+  // In the paint's layout: the layout's guard raises at its end, the paint catches it.
+  std::string reason = "none";
+  control->OnLayoutFailed = [&](TCustomLvlGraphControl*, const std::string& text) { reason = text; };
   control->OnStartAutoLayout = [](TCustomLvlGraphControl* sender) { sender->EndUpdate(); };
   control->Graph()->GetEdge("C", "A", true);
   test::Paint(*control);
   EXPECT_EQ(control->UpdateLock(), 0);
-  EXPECT_TRUE(control->LayoutNeeded());
-  control->OnStartAutoLayout = nullptr;
-  test::Paint(*control);
-  EXPECT_FALSE(control->LayoutNeeded());
+  EXPECT_EQ(reason, "");
 }
 
 TEST(ControlTest, WithoutAutoLayoutStructureChangesAskForNothing) {

@@ -157,7 +157,7 @@ TEST(MouseTest, TheShownHintKeepsEverySpaceAndNoMarkup) {
   struct Case {
     const char* caption;
   };
-  for (const Case& c : {Case{"  Car   big"}, Case{"<b>Car</b> &amp;  x"}, Case{"Car  "}}) {
+  for (const Case& c : {Case{"  Car   big"}, Case{"<b>Car</b> &lt  x"}, Case{"Car  "}}) {
     SCOPED_TRACE(c.caption);
     auto control = test::ShowControl(std::string(c.caption) + ";Wheel");
     control->activateWindow();

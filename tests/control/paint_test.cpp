@@ -131,7 +131,7 @@ TEST(PaintTest, LevelCurvesAreOneRowOfTheirExactColour) {
     control->NodeStyle()->SetCaptionPosition(lgncTop);  // no caption between the nodes
     LayOutAndFreeze(*control);
     TLvlGraph& graph = *control->Graph();
-    TLvlGraphEdge* edge = graph.GetEdge(c.back ? "B" : "A", c.back ? "A" : "B", false);
+    TLvlGraphEdge* edge = graph.GetEdge("A", "B", false);
     ASSERT_EQ(edge->BackEdge(), c.back);
     for (const TLvlGraphNode* node : graph.NodeList())
       for (TLvlGraphEdge* e : node->OutEdgeList()) {
