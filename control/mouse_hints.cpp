@@ -62,6 +62,19 @@ void CollectConnected(TLvlGraphNode* start, TElementSet& set, bool backward, boo
 
 const char kArrowLine[] = "\r->\r";
 
+// The spaces rich text would drop (the later ones of a run, those at a line's start or end)
+// become no-break spaces; a single space between words stays, so a long hint still wraps.
+QString KeepSpaces(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char(' ')) continue;
+    const bool afterSpace = i == 0 || text[i - 1] == QLatin1Char('\n') || text[i - 1] == QLatin1Char(' ') ||
+                            text[i - 1] == QChar::Nbsp;
+    const bool atLineEnd = i + 1 == text.size() || text[i + 1] == QLatin1Char('\n');
+    if (afterSpace || atLineEnd) text[i] = QChar::Nbsp;
+  }
+  return text;
+}
+
 }  // namespace
 
 QPoint TCustomLvlGraphControl::ClientPos(const QPointF& viewportPos) const {
@@ -237,7 +250,8 @@ bool TCustomLvlGraphControl::viewportEvent(QEvent* event) {
     if (text.isEmpty())
       QToolTip::hideText();
     else
-      QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpacePre), viewport());
+      QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(KeepSpaces(text), Qt::WhiteSpaceNormal),
+                         viewport());
   } catch (const std::exception&) {
   }
   return true;
