@@ -55,7 +55,7 @@ void BM_HiddenNodesToSplit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * EdgeCount(*graph));
 }
 BENCHMARK(BM_HiddenNodesToSplit)
-    ->ArgsProduct({{10000, 1000000}, {lgesSeparate, lgesMergeHighest}})
+    ->ArgsProduct({{10000, 100000, 1000000}, {lgesSeparate, lgesMergeHighest}})
     ->ArgNames({"lines", "mode"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
