@@ -326,9 +326,9 @@ private:
   void ClearNodeStyleReference() { nodeStyleRef_ = nullptr; }
   void ClearEdgeStyleReference() { edgeStyleRef_ = nullptr; }
   // The reason when the layout failed.
-  std::optional<QString> RunLayoutForPaint();
+  std::optional<std::string> RunLayoutForPaint();
   // The background and one line saying why there is no drawing.
-  void DrawLayoutFailure(QPainter& painter, const QString& reason);
+  void DrawLayoutFailure(QPainter& painter, const std::string& reason);
   void PaintSteps(QPainter& painter, const QRect& background);
   void ComputeEdgeCoords();
   void DrawEdges(QPainter& painter, bool highlighted);

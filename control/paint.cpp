@@ -54,24 +54,25 @@ bool IsForward(const TLvlGraphEdge* edge) {
 
 }  // namespace
 
-std::optional<QString> TCustomLvlGraphControl::RunLayoutForPaint() {
+std::optional<std::string> TCustomLvlGraphControl::RunLayoutForPaint() {
   inAutoLayout_ = true;
   try {
     AutoLayout();
   } catch (const std::exception& error) {
     // LayoutNeeded stays set: the next paint tries again.
     inAutoLayout_ = false;
-    return QString::fromUtf8(error.what());
+    return std::string(error.what());
   }
   inAutoLayout_ = false;
   return std::nullopt;
 }
 
-void TCustomLvlGraphControl::DrawLayoutFailure(QPainter& painter, const QString& reason) {
+void TCustomLvlGraphControl::DrawLayoutFailure(QPainter& painter, const std::string& reason) {
   // The positions are those of a layout that did not finish: drawing them would pass stale or
   // half-made geometry off as the graph.
   painter.fillRect(QRect(0, 0, ClientWidth(), ClientHeight()), ToQColor(color_));
-  QString line = reason.isEmpty() ? tr("The layout failed.") : tr("The layout failed: %1").arg(reason);
+  QString line =
+      reason.empty() ? tr("The layout failed.") : tr("The layout failed: %1").arg(QString::fromUtf8(reason));
   line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
   const QFontMetrics metrics(painter.font());
   const QRect where(4, 2, std::max(ClientWidth() - 8, 1), metrics.height());
@@ -107,10 +108,10 @@ void TCustomLvlGraphControl::paintEvent(QPaintEvent* event) {
   painter.translate(-borderWidth_, -borderWidth_);
   paintClip_ = event->rect().translated(borderWidth_, borderWidth_);
   if ((options_ & lgoAutoLayout) && layoutNeeded_) {
-    if (const std::optional<QString> failure = RunLayoutForPaint()) {
+    if (const std::optional<std::string> failure = RunLayoutForPaint()) {
       DrawLayoutFailure(painter, *failure);
       try {
-        if (OnLayoutFailed) OnLayoutFailed(this, failure->toStdString());
+        if (OnLayoutFailed) OnLayoutFailed(this, *failure);
       } catch (const std::exception&) {
         // A handler's exception must not cross Qt's event dispatch.
       }
