@@ -3,6 +3,7 @@
 // the file.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -63,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   graph.AssignLevels(highLevels);
   graph.ConsistencyCheck(true);
+  const int32_t beforeSplit = graph.NodeCount();
+  const int64_t hiddenNeeded = graph.HiddenNodesToSplit(mode);
   graph.SplitLongEdges(mode);
+  FUZZ_CHECK(graph.NodeCount() - beforeSplit == hiddenNeeded);  // the budget's count is exact
   if (mode != lgesNone) CheckAdjacentAfterSplit(graph);
   graph.ConsistencyCheck(false);
 
@@ -75,13 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   float pixelPerWeight = 0;
   graph.ScaleNodeSizes(15, 2, 2160, 1, 606, 14, pixelPerWeight);
-  FUZZ_CHECK(pixelPerWeight > 0);
+  FUZZ_CHECK(pixelPerWeight > 0 && std::isfinite(pixelPerWeight));
   graph.MinimizeOverlappings(0, 1, 1, -1);
   graph.MinimizeOverlappings(0, 15, 2, -1);
   CheckPlacement(graph);
   for (const TLvlGraphNode* node : graph.NodeList()) {
     FUZZ_CHECK(node->InWeight() >= 0 && node->OutWeight() >= 0);
     FUZZ_CHECK(node->DrawSize() >= 1);
+    FUZZ_CHECK(node->DrawSize() <= 2160);  // no node taller than the largest drawing
   }
 
   graph.SetNodeColors(BuildPalette(graph.NodeCount()));
