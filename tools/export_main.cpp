@@ -2,15 +2,11 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
-#include <QPicture>
-#include <QSaveFile>
-#include <QSvgGenerator>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "control/edge_style.h"
@@ -23,7 +19,8 @@
 #include "graph/lvl_graph.h"
 #include "layout/crossing_count.h"
 #include "tools/export_options.h"
-#include "tools/layout_dump.h"
+#include "tools/export_output.h"
+#include "tools/output_file.h"
 
 namespace gozinto {
 namespace {
@@ -102,85 +99,23 @@ void ApplyOptions(TExportControl& control, const TExportOptions& options) {
                  options.size.height() + control.height() - control.viewport()->height());
 }
 
-enum class TFormat { png, svg, json };
-
-TFormat FormatOf(const std::string& output) {
-  if (output == "-") return TFormat::json;
-  const std::string extension = std::filesystem::path(output).extension().string();
-  if (extension == ".png") return TFormat::png;
-  if (extension == ".svg") return TFormat::svg;
-  if (extension == ".json") return TFormat::json;
-  throw EUsageError("OUTPUT must end in .png, .svg or .json, or be -: " + output);
-}
-
-// Written to a temporary file beside the output and renamed when complete, so that a
-// failure leaves no half file and an existing file stays as it was.
-void WriteOutput(const std::string& output, const std::function<bool(QIODevice&)>& write) {
-  if (output == "-") {
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || !write(out)) Fail("cannot write to standard output");
-    return;
-  }
-  QSaveFile file(QString::fromStdString(output));
-  if (!file.open(QIODevice::WriteOnly))
-    Fail("cannot write \"" + output + "\": " + file.errorString().toStdString());
-  if (!write(file) || !file.commit()) Fail("cannot write \"" + output + "\": " + file.errorString().toStdString());
-}
-
-QSize DrawingSize(TExportControl& control) {
-  // Caption rectangles come from painting: paint once into a recording to find them.
-  QPicture scratch;
-  QPainter painter(&scratch);
-  control.RenderDrawing(painter, QSize(control.ClientWidth(), control.ClientHeight()));
-  painter.end();
-  const QPoint extent = control.GetGraphSize();
-  return QSize(std::max(extent.x(), 1), std::max(extent.y(), 1));
-}
-
-void WritePicture(TExportControl& control, const TExportOptions& options, TFormat format) {
-  const QSize size = DrawingSize(control);
-  if (format == TFormat::svg) {
-    WriteOutput(options.output, [&](QIODevice& device) {
-      QSvgGenerator svg;
-      svg.setOutputDevice(&device);
-      svg.setSize(size);
-      svg.setViewBox(QRect(QPoint(0, 0), size));
-      svg.setTitle(QString::fromStdString(options.input));
-      QPainter painter(&svg);
-      control.RenderDrawing(painter, size);
-      return painter.end();
-    });
-    return;
-  }
-  const QSize pixels(static_cast<int>(std::ceil(size.width() * options.scale)),
-                     static_cast<int>(std::ceil(size.height() * options.scale)));
-  if (int64_t{pixels.width()} * pixels.height() > (int64_t{1} << 28))
-    Fail("the drawing is " + std::to_string(pixels.width()) + " x " + std::to_string(pixels.height()) +
-         " pixels, too large for a PNG: write .svg or .json instead");
-  QImage image(pixels, QImage::Format_RGB32);
-  QPainter painter(&image);
-  painter.scale(options.scale, options.scale);
-  control.RenderDrawing(painter, size);
-  painter.end();
-  WriteOutput(options.output, [&](QIODevice& device) { return image.save(&device, "PNG"); });
-}
-
-void WriteFormat(TExportControl& control, const TExportOptions& options, TFormat format) {
-  if (format == TFormat::json) {
-    const std::string json = LayoutDumpJson(control);
-    WriteOutput(options.output, [&](QIODevice& device) {
-      return device.write(json.data(), static_cast<qint64>(json.size())) == static_cast<qint64>(json.size());
-    });
-  } else {
-    WritePicture(control, options, format);
-  }
+// The first skipped lines by number, then how many more: a file of blank lines must not flood
+// the terminal.
+void ReportSkippedLines(const std::string& input, const std::vector<int64_t>& lines) {
+  constexpr size_t kShown = 5;
+  for (size_t i = 0; i < std::min(lines.size(), kShown); ++i)
+    std::fprintf(stderr, "%s:%lld: warning: line skipped, it has fewer than two fields\n", input.c_str(),
+                 static_cast<long long>(lines[i]));
+  if (lines.size() > kShown)
+    std::fprintf(stderr, "%s: warning: %zu more lines skipped, they have fewer than two fields\n", input.c_str(),
+                 lines.size() - kShown);
 }
 
 int Export(const TExportOptions& options) {
-  const TFormat format = FormatOf(options.output);
   std::error_code error;
   if (options.output != "-" && std::filesystem::equivalent(options.input, options.output, error))
     Fail("refusing to overwrite the input \"" + options.input + "\"");
+  TOutputFile::CheckTarget(options.output);
 
   TExportControl control(options.stats);
   ApplyOptions(control, options);
@@ -198,9 +133,10 @@ int Export(const TExportOptions& options) {
     throw;
   }
   control.EndUpdate();
-  for (int64_t line : report.skippedLines)
-    std::fprintf(stderr, "%s:%lld: warning: line skipped, it has fewer than two fields\n", options.input.c_str(),
-                 static_cast<long long>(line));
+  ReportSkippedLines(options.input, report.skippedLines);
+  // An empty drawing is almost always the wrong file or separator: scripts must notice.
+  if (graph.NodeCount() == 0)
+    Fail("no edge read from \"" + options.input + "\" (no line has two fields), nothing written");
   if (options.coloring == TExportColoring::roles) ColorNodesByRole(graph);
   if (options.stats)
     std::fprintf(stderr, "gozinto-export: %s\n  %-24s %10.1f ms\n", options.input.c_str(), "reading",
@@ -209,7 +145,7 @@ int Export(const TExportOptions& options) {
   control.AutoLayout();
 
   const TClock::time_point writing = TClock::now();
-  NameOutOfMemory("writing \"" + options.output + "\"", [&] { WriteFormat(control, options, format); });
+  NameOutOfMemory("writing \"" + options.output + "\"", [&] { WriteExport(control, options); });
   if (options.stats) {
     int64_t edges = 0, hidden = 0;
     for (const TLvlGraphNode* node : graph.NodeList()) {
@@ -223,6 +159,17 @@ int Export(const TExportOptions& options) {
                  static_cast<long long>(CountLevelCrossings(graph)));
   }
   return 0;
+}
+
+// Keeps the platform's notes on a headless run (no runtime directory and the like) and the
+// painter's warnings off stderr: the tool detects what fails and says so in its own words.
+// Everything else from Qt is shown, marked as Qt's.
+void QtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  const bool noise = type == QtWarningMsg && ((context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) ||
+                                              message.startsWith(QLatin1String("QPainter::")) ||
+                                              message.startsWith(QLatin1String("QStandardPaths: ")));
+  if (!noise) std::fprintf(stderr, "gozinto-export: Qt: %s\n", qPrintable(message));
 }
 
 }  // namespace
@@ -240,11 +187,11 @@ int main(int argc, char** argv) {
   TExportOptions options;
   try {
     options = ParseExportOptions(args);
-    FormatOf(options.output);
   } catch (const EUsageError& error) {
     std::fprintf(stderr, "gozinto-export: %s\n\n%s", error.what(), kExportUsage);
     return 2;
   }
+  qInstallMessageHandler(QtMessages);
   QApplication application(argc, argv);
   try {
     return Export(options);

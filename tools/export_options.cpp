@@ -2,6 +2,7 @@
 
 #include <QMetaEnum>
 #include <charconv>
+#include <filesystem>
 
 namespace gozinto {
 
@@ -9,8 +10,10 @@ const char* const kExportUsage =
     "usage: gozinto-export INPUT -o OUTPUT [options]\n"
     "\n"
     "Lays out the bill of materials INPUT as the viewer does and writes OUTPUT by its\n"
-    "extension: .png, .svg, .json, or - for JSON on standard output.\n"
+    "extension: .png, .svg, .json (any case), or - for JSON on standard output.\n"
     "\n"
+    "  -T png|svg|json               the format, whatever the extension; without -o the\n"
+    "                                output is standard output\n"
     "  --split-mode lgesNone|lgesSeparate|lgesMergeSource|lgesMergeTarget|lgesMergeHighest\n"
     "  --high-levels | --no-high-levels\n"
     "  --caption-position lgncLeft|lgncTop|lgncRight|lgncBottom\n"
@@ -22,7 +25,10 @@ const char* const kExportUsage =
     "  --node-width N\n"
     "  --size WxH                    client size the layout fits (default 1001x606)\n"
     "  --screen-height N             screen height the layout reads (default 1080)\n"
-    "  --scale F                     image pixels per drawing pixel (default 1)\n"
+    "  --scale F                     image pixels per drawing pixel (default 1, or less\n"
+    "                                to stay within --max-size)\n"
+    "  --max-size N                  longest side of a PNG in pixels (default 16384): a\n"
+    "                                larger drawing is scaled down, with a note\n"
     "  --weights                     a third field is the edge's weight\n"
     "  --max-hidden-nodes N          the most hidden nodes splitting long edges may create\n"
     "                                (default 2000000; -1 for no limit)\n"
@@ -57,6 +63,25 @@ TEnum ParseEnum(const std::string& option, const std::string& text) {
   return static_cast<TEnum>(value);
 }
 
+TExportFormat ParseFormat(const std::string& text) {
+  if (text == "png") return TExportFormat::png;
+  if (text == "svg") return TExportFormat::svg;
+  if (text == "json") return TExportFormat::json;
+  Fail("-T: unknown format " + text + " (png, svg or json)");
+}
+
+// The format an output name asks for: its extension in any case, JSON for standard output.
+TExportFormat FormatOfName(const std::string& output) {
+  if (output == "-") return TExportFormat::json;
+  std::string extension = std::filesystem::path(output).extension().string();
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (extension == ".png") return TExportFormat::png;
+  if (extension == ".svg") return TExportFormat::svg;
+  if (extension == ".json") return TExportFormat::json;
+  Fail("OUTPUT must end in .png, .svg or .json, or be -, or -T must name the format: " + output);
+}
+
 TLvlGraphEdgeSplitMode ParseSplitMode(const std::string& text) {
   const char* names[] = {"lgesNone", "lgesSeparate", "lgesMergeSource", "lgesMergeTarget", "lgesMergeHighest"};
   for (int i = 0; i < 5; ++i)
@@ -69,6 +94,7 @@ TLvlGraphEdgeSplitMode ParseSplitMode(const std::string& text) {
 TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
   TExportOptions options;
   bool haveOutput = false;
+  std::optional<TExportFormat> format;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&]() -> const std::string& {
@@ -78,6 +104,10 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
     if (arg == "-o" || arg == "--output") {
       options.output = value();
       haveOutput = true;
+    } else if (arg == "-T" || (arg.size() > 2 && arg.starts_with("-T"))) {
+      format = ParseFormat(arg == "-T" ? value() : arg.substr(2));
+    } else if (arg == "--max-size") {
+      options.maxSize = ParseInt(arg, value(), 1, 1 << 20);
     } else if (arg == "--split-mode") {
       options.splitMode = ParseSplitMode(value());
     } else if (arg == "--high-levels" || arg == "--no-high-levels") {
@@ -110,9 +140,11 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
       options.screenHeight = ParseInt(arg, value(), 1, 100000);
     } else if (arg == "--scale") {
       const std::string& text = value();
-      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.scale);
-      if (error != std::errc() || end != text.data() + text.size() || !(options.scale > 0 && options.scale <= 16))
+      double scale = 0;
+      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
+      if (error != std::errc() || end != text.data() + text.size() || !(scale > 0 && scale <= 16))
         Fail("--scale: not a number above 0 and at most 16: " + text);
+      options.scale = scale;
     } else if (arg == "--max-hidden-nodes") {
       options.maxHiddenNodes = ParseMaxHiddenNodes(arg, value());
     } else if (arg == "--weights") {
@@ -128,7 +160,9 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.input.empty()) Fail("no INPUT given");
-  if (!haveOutput || options.output.empty()) Fail("no OUTPUT given (-o)");
+  if (!haveOutput && format) options.output = "-";
+  if (options.output.empty()) Fail("no OUTPUT given (-o)");
+  options.format = format ? *format : FormatOfName(options.output);
   return options;
 }
 

@@ -19,10 +19,12 @@ public:
 
 enum class TExportColoring { roles, rgb, none };
 enum class TExportCrossings { builtin, thorough };
+enum class TExportFormat { png, svg, json };
 
 struct TExportOptions {
   std::string input;
-  std::string output;  // "-" is JSON on standard output
+  std::string output;  // "-" is standard output
+  TExportFormat format = TExportFormat::json;  // -T, else the output's extension
   std::optional<TLvlGraphEdgeSplitMode> splitMode;
   std::optional<bool> highLevels;
   std::optional<TLvlGraphNodeCaptionPosition> captionPosition;
@@ -33,7 +35,8 @@ struct TExportOptions {
   std::optional<int32_t> nodeWidth;
   QSize size{1001, 606};
   int32_t screenHeight = 1080;
-  double scale = 1;
+  std::optional<double> scale;  // none: 1, or what keeps the image within maxSize
+  int32_t maxSize = 16384;      // pixels on the longer side of a PNG
   bool weights = false;
   std::optional<int64_t> maxHiddenNodes;
   bool stats = false;

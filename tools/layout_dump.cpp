@@ -1,52 +1,25 @@
 #include "tools/layout_dump.h"
 
-#include <QString>
-#include <charconv>
+#include <cmath>
 #include <unordered_map>
 
-#include "control/lvl_graph_control.h"
 #include "graph/lvl_graph.h"
 #include "layout/crossing_count.h"
+#include "tools/output_text.h"
 
 namespace gozinto {
 
 namespace {
 
-// A single-precision value printed as the double that holds it, shortest form.
-std::string Number(double value) {
-  char text[40];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-std::string Quoted(const std::string& caption) {
-  const QByteArray utf8 = QString::fromUtf8(caption).toUtf8();  // broken sequences become U+FFFD
-  std::string out = "\"";
-  for (const unsigned char c : utf8) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+// A single-precision value printed as the double that holds it, shortest form; JSON has no
+// infinity or NaN.
+std::string Number(double value) { return std::isfinite(value) ? ExactNumber(value) : "null"; }
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
-std::string LayoutDumpJson(const TCustomLvlGraphControl& control) {
-  const TLvlGraph& graph = *control.Graph();
+std::string LayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header) {
   std::unordered_map<const TLvlGraphNode*, int32_t> indexOf;
   for (int32_t i = 0; i < graph.NodeCount(); ++i) indexOf[graph.Nodes(i)] = i;
   // Positions inside the levels in one walk: a search per node would be quadratic in the
@@ -56,11 +29,11 @@ std::string LayoutDumpJson(const TCustomLvlGraphControl& control) {
     for (int32_t n = 0; n < level->Count(); ++n) indexInLevel[indexOf[level->Nodes(n)]] = n;
 
   std::string json = "{";
-  json += "\"text_height\":" + std::to_string(control.TextHeight());
-  json += ",\"header_height\":" + std::to_string(control.HeaderHeight());
-  json += ",\"client_height\":" + std::to_string(control.ClientHeight());
-  json += ",\"screen_height\":" + std::to_string(control.ScreenHeight());
-  json += ",\"pixel_per_weight\":" + Number(control.PixelPerWeight());
+  json += "\"text_height\":" + std::to_string(header.textHeight);
+  json += ",\"header_height\":" + std::to_string(header.headerHeight);
+  json += ",\"client_height\":" + std::to_string(header.clientHeight);
+  json += ",\"screen_height\":" + std::to_string(header.screenHeight);
+  json += ",\"pixel_per_weight\":" + Number(header.pixelPerWeight);
   json += ",\"crossings\":" + std::to_string(CountLevelCrossings(graph));
 
   json += ",\"nodes\":[";
@@ -68,7 +41,7 @@ std::string LayoutDumpJson(const TCustomLvlGraphControl& control) {
     const TLvlGraphNode* node = graph.Nodes(i);
     const TColor16 c = node->Color();
     if (i > 0) json += ',';
-    json += "{\"index\":" + std::to_string(i) + ",\"caption\":" + Quoted(node->Caption()) +
+    json += "{\"index\":" + std::to_string(i) + ",\"caption\":" + JsonString(node->Caption()) +
             ",\"visible\":" + Bool(node->Visible()) + ",\"level\":" + std::to_string(node->Level()->Index()) +
             ",\"index_in_level\":" + std::to_string(indexInLevel[i]) +
             ",\"x\":" + std::to_string(node->Level()->DrawPosition()) +

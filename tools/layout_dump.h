@@ -1,17 +1,28 @@
 #pragma once
 // The layout of a control as JSON: the values the layout computed, per node, level and edge.
 
+#include <cstdint>
 #include <string>
 
 namespace gozinto {
 
-class TCustomLvlGraphControl;
+class TLvlGraph;
+
+/// What the control computed beside the graph.
+struct TLayoutDumpHeader {
+  int32_t textHeight = 0;
+  int32_t headerHeight = 0;
+  int32_t clientHeight = 0;
+  int32_t screenHeight = 0;
+  float pixelPerWeight = 0;
+};
 
 // One object: text_height, header_height, client_height, screen_height, pixel_per_weight,
 // crossings, nodes (index, caption, visible, level, index_in_level, x, draw_position,
 // draw_size, color, in_weight, out_weight), levels (node indexes top to bottom), edges (per
-// node by index, its out-edges in list order: source, target, back_edge, weight). Captions
-// that are not valid UTF-8 are written with U+FFFD in place of the broken bytes.
-std::string LayoutDumpJson(const TCustomLvlGraphControl& control);
+// node by index, its out-edges in list order: source, target, back_edge, weight). Captions are
+// written exactly, U+FFFD only in place of bytes that are not UTF-8; a number that is not
+// finite is written as null. GUI-free, so the fuzz targets check what it writes.
+std::string LayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header);
 
 }  // namespace gozinto

@@ -1,0 +1,122 @@
+#include "tools/export_output.h"
+
+#include <QIODevice>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPicture>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "control/lvl_graph_control.h"
+#include "tools/layout_dump.h"
+#include "tools/output_file.h"
+#include "tools/svg_document.h"
+#include "tools/svg_paint_device.h"
+
+namespace gozinto {
+
+namespace {
+
+// The image encoder's output: every write goes to the output file, which keeps its first error.
+class TOutputDevice : public QIODevice {
+public:
+  explicit TOutputDevice(TOutputFile& file) : file_(file) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    return file_.Write(std::string_view(data, static_cast<size_t>(size))) ? size : -1;
+  }
+
+private:
+  TOutputFile& file_;
+};
+
+QSize DrawingSize(TCustomLvlGraphControl& control) {
+  // Caption rectangles come from painting: paint once into a recording to find them.
+  QPicture scratch;
+  QPainter painter(&scratch);
+  control.RenderDrawing(painter, QSize(control.ClientWidth(), control.ClientHeight()));
+  painter.end();
+  const QPoint extent = control.GetGraphSize();
+  return QSize(std::max(extent.x(), 1), std::max(extent.y(), 1));
+}
+
+void WriteJson(TCustomLvlGraphControl& control, const std::string& output) {
+  const std::string json =
+      LayoutDumpJson(*control.Graph(), TLayoutDumpHeader{.textHeight = control.TextHeight(),
+                                                         .headerHeight = control.HeaderHeight(),
+                                                         .clientHeight = control.ClientHeight(),
+                                                         .screenHeight = control.ScreenHeight(),
+                                                         .pixelPerWeight = control.PixelPerWeight()});
+  TOutputFile file(output);
+  file.Write(json);
+  file.Commit();
+}
+
+void WriteSvg(TCustomLvlGraphControl& control, const TExportOptions& options) {
+  const QSize size = DrawingSize(control);
+  TOutputFile file(options.output);
+  // The input's name only: where it was read from is nobody's business in a shared drawing.
+  TSvgDocument document([&](std::string_view bytes) { file.Write(bytes); }, size.width(), size.height(),
+                        std::filesystem::path(options.input).filename().string());
+  TSvgPaintDevice device(document, size);
+  QPainter painter(&device);
+  control.RenderDrawing(painter, size);
+  painter.end();
+  document.End();
+  file.Commit();
+}
+
+// The image's pixel size at a scale; never beyond `limit` on a side.
+QSize ScaledSize(QSize size, double scale, int64_t limit) {
+  auto side = [&](int length) {
+    return static_cast<int>(std::min<double>(std::ceil(length * scale), static_cast<double>(limit)));
+  };
+  return QSize(side(size.width()), side(size.height()));
+}
+
+void WritePng(TCustomLvlGraphControl& control, const TExportOptions& options) {
+  const QSize size = DrawingSize(control);
+  double scale = options.scale.value_or(1);
+  QSize pixels = ScaledSize(size, scale, INT32_MAX);
+  const int longer = std::max(pixels.width(), pixels.height());
+  if (!options.scale && longer > options.maxSize) {
+    scale = static_cast<double>(options.maxSize) / std::max(size.width(), size.height());
+    pixels = ScaledSize(size, scale, options.maxSize);
+    std::fprintf(stderr,
+                 "gozinto-export: note: the drawing is %d x %d pixels, more than --max-size %d: the PNG is "
+                 "scaled by %.4g to %d x %d (--scale 1 keeps every pixel)\n",
+                 size.width(), size.height(), options.maxSize, scale, pixels.width(), pixels.height());
+  }
+  const std::string dimensions = std::to_string(pixels.width()) + " x " + std::to_string(pixels.height());
+  if (int64_t{pixels.width()} * pixels.height() > (int64_t{1} << 28))
+    throw std::runtime_error("the drawing is " + dimensions +
+                             " pixels, too large for a PNG: write .svg or .json instead");
+  QImage image(pixels, QImage::Format_RGB32);
+  if (image.isNull()) throw std::runtime_error("not enough memory for an image of " + dimensions + " pixels");
+  QPainter painter(&image);
+  painter.scale(scale, scale);
+  control.RenderDrawing(painter, size);
+  painter.end();
+  TOutputFile file(options.output);
+  TOutputDevice device(file);
+  QImageWriter writer(&device, "png");
+  if (!writer.write(image)) file.Abandon("the PNG encoder failed: " + writer.errorString().toStdString());
+  file.Commit();
+}
+
+}  // namespace
+
+void WriteExport(TCustomLvlGraphControl& control, const TExportOptions& options) {
+  switch (options.format) {
+    case TExportFormat::json: WriteJson(control, options.output); break;
+    case TExportFormat::svg: WriteSvg(control, options); break;
+    case TExportFormat::png: WritePng(control, options); break;
+  }
+}
+
+}  // namespace gozinto

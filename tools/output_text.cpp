@@ -1,0 +1,124 @@
+#include "tools/output_text.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+
+namespace gozinto {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The well-formed sequence starting at text[i], or its maximal ill-formed prefix: `length`
+// bytes, and the code point, or -1 when the bytes are ill-formed.
+struct TSequence {
+  int32_t codePoint;
+  size_t length;
+};
+
+TSequence NextSequence(std::string_view text, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return {lead, 1};
+  size_t length = 0;
+  int32_t codePoint = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return {-1, 1};
+  }
+  for (size_t k = 1; k < length; ++k) {
+    if (i + k >= text.size()) return {-1, k};
+    const unsigned char next = byte(i + k);
+    if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return {-1, k};
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  return {codePoint, length};
+}
+
+bool XmlAllows(int32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         c >= 0x10000;
+}
+
+// Calls visit(codePoint, bytes) for every sequence of the text, with -1 and U+FFFD's bytes in
+// place of an ill-formed one.
+template <class TVisit>
+void ForEachCodePoint(std::string_view text, TVisit visit) {
+  for (size_t i = 0; i < text.size();) {
+    const TSequence sequence = NextSequence(text, i);
+    visit(sequence.codePoint, sequence.codePoint < 0 ? kReplacement : text.substr(i, sequence.length));
+    i += sequence.length;
+  }
+}
+
+}  // namespace
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachCodePoint(text, [&](int32_t, std::string_view bytes) { out += bytes; });
+  return out;
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  out.reserve(text.size() + 2);
+  ForEachCodePoint(text, [&](int32_t c, std::string_view bytes) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c >= 0 && c < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+          out += escaped;
+        } else {
+          out += bytes;
+        }
+    }
+  });
+  return out + "\"";
+}
+
+std::string XmlText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachCodePoint(text, [&](int32_t c, std::string_view bytes) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c < 0 || XmlAllows(c) ? bytes : kReplacement;
+    }
+  });
+  return out;
+}
+
+std::string ExactNumber(double value) {
+  char text[40];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+}  // namespace gozinto

@@ -1,0 +1,49 @@
+#include "tools/svg_document.h"
+
+#include <utility>
+
+#include "tools/output_text.h"
+
+namespace gozinto {
+
+TSvgElement::TSvgElement(std::string_view name) : name_(name), markup_("<" + name_) {}
+
+TSvgElement& TSvgElement::Attribute(std::string_view name, std::string_view value) {
+  markup_ += ' ';
+  markup_ += name;
+  markup_ += "=\"";
+  markup_ += XmlText(value);
+  markup_ += '"';
+  return *this;
+}
+
+TSvgElement& TSvgElement::Attribute(std::string_view name, double value) {
+  return Attribute(name, ExactNumber(value));
+}
+
+std::string TSvgElement::Empty() && { return std::move(markup_) + "/>\n"; }
+
+std::string TSvgElement::Text(std::string_view text) && {
+  return std::move(markup_) + ">" + XmlText(text) + "</" + name_ + ">\n";
+}
+
+TSvgDocument::TSvgDocument(TSink sink, int64_t width, int64_t height, std::string_view title)
+    : sink_(std::move(sink)) {
+  const std::string w = std::to_string(width), h = std::to_string(height);
+  pending_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+             "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" +
+             w + "px\" height=\"" + h + "px\" viewBox=\"0 0 " + w + " " + h + "\">\n" +
+             TSvgElement("title").Text(title);
+}
+
+void TSvgDocument::Add(std::string_view element) {
+  pending_ += element;
+  if (pending_.size() >= 16384) sink_(std::exchange(pending_, std::string()));
+}
+
+void TSvgDocument::End() {
+  pending_ += "</svg>\n";
+  sink_(std::exchange(pending_, std::string()));
+}
+
+}  // namespace gozinto

@@ -1,0 +1,44 @@
+#pragma once
+// An SVG file written while it is built: every text escaped (tools/output_text.h), every number
+// exact, in pixels. GUI-free; the export's paint device (tools/svg_paint_device.h) draws into it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace gozinto {
+
+/// One element: `Element("rect").Attribute("x", 1).Attribute("fill", "#fff").Empty()` gives
+/// `<rect x="1" fill="#fff"/>`; Text(t) closes it around the escaped text instead.
+class TSvgElement {
+public:
+  explicit TSvgElement(std::string_view name);
+  TSvgElement& Attribute(std::string_view name, std::string_view value);
+  TSvgElement& Attribute(std::string_view name, const char* value) { return Attribute(name, std::string_view(value)); }
+  TSvgElement& Attribute(std::string_view name, double value);
+  std::string Empty() &&;
+  std::string Text(std::string_view text) &&;
+
+private:
+  std::string name_;
+  std::string markup_;
+};
+
+/// The document: the header with size, view box and title at construction, then Add() for each
+/// element, End() for the closing tag. Bytes go to the sink in pieces of some ten kilobytes
+/// (and all that is left at End), so a drawing of millions of elements never sits in memory.
+class TSvgDocument {
+public:
+  using TSink = std::function<void(std::string_view)>;
+  /// The title is written as text: a file name with markup stays a name.
+  TSvgDocument(TSink sink, int64_t width, int64_t height, std::string_view title);
+  void Add(std::string_view element);
+  void End();
+
+private:
+  TSink sink_;
+  std::string pending_;
+};
+
+}  // namespace gozinto

@@ -1,0 +1,220 @@
+#include "tools/svg_paint_device.h"
+
+#include <QBuffer>
+#include <QFontInfo>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPixmap>
+#include <climits>
+#include <cmath>
+
+#include "tools/output_text.h"
+#include "tools/svg_document.h"
+
+namespace gozinto {
+
+namespace {
+
+constexpr int kDpi = 96;  // an image's, so text is laid out alike in both
+
+std::string ColorName(const QColor& color) { return color.name(QColor::HexRgb).toStdString(); }
+
+QColor BrushColor(const QBrush& brush) {
+  // Gradients and patterns are not drawn by the control: their main colour stands in.
+  if (brush.gradient() && !brush.gradient()->stops().isEmpty()) return brush.gradient()->stops().first().second;
+  return brush.color();
+}
+
+std::string Matrix(const QTransform& t) {
+  if (t.type() <= QTransform::TxTranslate) return "translate(" + ExactNumber(t.dx()) + " " + ExactNumber(t.dy()) + ")";
+  return "matrix(" + ExactNumber(t.m11()) + " " + ExactNumber(t.m12()) + " " + ExactNumber(t.m21()) + " " +
+         ExactNumber(t.m22()) + " " + ExactNumber(t.dx()) + " " + ExactNumber(t.dy()) + ")";
+}
+
+std::string Point(const QPointF& p) { return ExactNumber(p.x()) + " " + ExactNumber(p.y()); }
+
+std::string PathData(const QPainterPath& path) {
+  std::string d;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element& e = path.elementAt(i);
+    if (!d.empty()) d += ' ';
+    switch (e.type) {
+      case QPainterPath::MoveToElement: d += "M" + Point(e); break;
+      case QPainterPath::LineToElement: d += "L" + Point(e); break;
+      case QPainterPath::CurveToElement: d += "C" + Point(e); break;
+      case QPainterPath::CurveToDataElement: d += Point(e); break;
+    }
+  }
+  return d;
+}
+
+std::string FontFamilies(const QFont& font) {
+  // The family the font resolved to names what the image shows; the generic family covers a
+  // renderer without it.
+  std::string family = QFontInfo(font).family().toStdString();
+  std::erase_if(family, [](char c) { return c == '\'' || c == '\\'; });
+  return "'" + family + "', sans-serif";
+}
+
+}  // namespace
+
+class TSvgPaintEngine : public QPaintEngine {
+public:
+  explicit TSvgPaintEngine(TSvgDocument& document) : QPaintEngine(AllFeatures), document_(document) {}
+
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  Type type() const override { return SVG; }
+
+  void updateState(const QPaintEngineState& state) override {
+    const DirtyFlags flags = state.state();
+    if (flags & DirtyPen) pen_ = state.pen();
+    if (flags & DirtyBrush) brush_ = state.brush();
+    if (flags & DirtyTransform) transform_ = state.transform();
+    if (flags & DirtyHints) hints_ = state.renderHints();
+    if (flags & DirtyOpacity) opacity_ = state.opacity();
+  }
+
+  void drawRects(const QRectF* rects, int count) override {
+    for (int i = 0; i < count; ++i) {
+      const QRectF r = rects[i].normalized();
+      TSvgElement element("rect");
+      element.Attribute("x", r.x()).Attribute("y", r.y()).Attribute("width", r.width()).Attribute("height", r.height());
+      Add(std::move(element), true);
+    }
+  }
+  void drawLines(const QLineF* lines, int count) override {
+    std::string d;
+    for (int i = 0; i < count; ++i)
+      d += (d.empty() ? "M" : " M") + Point(lines[i].p1()) + " L" + Point(lines[i].p2());
+    TSvgElement element("path");
+    element.Attribute("d", d);
+    Add(std::move(element), false);
+  }
+  void drawEllipse(const QRectF& rect) override {
+    const QRectF r = rect.normalized();
+    TSvgElement element("ellipse");
+    element.Attribute("cx", r.center().x()).Attribute("cy", r.center().y());
+    element.Attribute("rx", r.width() / 2).Attribute("ry", r.height() / 2);
+    Add(std::move(element), true);
+  }
+  void drawPath(const QPainterPath& path) override {
+    TSvgElement element("path");
+    element.Attribute("d", PathData(path)).Attribute("fill-rule", path.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd");
+    Add(std::move(element), true);
+  }
+  void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += (i ? " " : "") + Point(points[i]);
+    TSvgElement element(mode == PolylineMode ? "polyline" : "polygon");
+    element.Attribute("points", list);
+    if (mode != PolylineMode) element.Attribute("fill-rule", mode == OddEvenMode ? "evenodd" : "nonzero");
+    Add(std::move(element), mode != PolylineMode);
+  }
+  void drawPixmap(const QRectF& rect, const QPixmap& pixmap, const QRectF& source) override {
+    drawImage(rect, pixmap.toImage(), source, Qt::AutoColor);
+  }
+  void drawImage(const QRectF& rect, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.copy(source.toAlignedRect()).save(&buffer, "PNG");
+    TSvgElement element("image");
+    element.Attribute("x", rect.x()).Attribute("y", rect.y()).Attribute("width", rect.width());
+    element.Attribute("height", rect.height()).Attribute("preserveAspectRatio", "none");
+    element.Attribute("xlink:href", "data:image/png;base64," + png.toBase64().toStdString());
+    if (!transform_.isIdentity()) element.Attribute("transform", Matrix(transform_));
+    document_.Add(std::move(element).Empty());
+  }
+  void drawTextItem(const QPointF& p, const QTextItem& item) override {
+    const QFont font = item.font();
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * kDpi / 72;
+    TSvgElement element("text");
+    element.Attribute("x", p.x()).Attribute("y", p.y()).Attribute("font-family", FontFamilies(font));
+    element.Attribute("font-size", ExactNumber(pixels) + "px");
+    if (font.weight() != QFont::Normal) element.Attribute("font-weight", static_cast<double>(font.weight()));
+    if (font.italic()) element.Attribute("font-style", "italic");
+    element.Attribute("fill", ColorName(pen_.color()));
+    if (pen_.color().alphaF() < 1) element.Attribute("fill-opacity", pen_.color().alphaF());
+    if (opacity_ < 1) element.Attribute("opacity", opacity_);
+    if (!transform_.isIdentity()) element.Attribute("transform", Matrix(transform_));
+    // Spaces are part of the caption: kept as in the image.
+    element.Attribute("xml:space", "preserve").Attribute("style", "white-space:pre");
+    document_.Add(std::move(element).Text(item.text().toStdString()));
+  }
+
+private:
+  // Adds the element with the painter's fill (for closed shapes), stroke, opacity and
+  // transform. Without antialiasing the raster engine draws a line of odd width on the pixels
+  // to the right of and below its coordinates: half a pixel's shift gives the same pixels.
+  void Add(TSvgElement&& element, bool closed) {
+    const bool filled = closed && brush_.style() != Qt::NoBrush;
+    const QColor fill = BrushColor(brush_);
+    element.Attribute("fill", filled ? ColorName(fill) : "none");
+    if (filled && fill.alphaF() < 1) element.Attribute("fill-opacity", fill.alphaF());
+    const bool stroked = pen_.style() != Qt::NoPen && pen_.brush().style() != Qt::NoBrush;
+    const double width = pen_.widthF() > 0 ? pen_.widthF() : 1;
+    bool shift = false;
+    if (stroked) {
+      element.Attribute("stroke", ColorName(pen_.color()));
+      if (pen_.color().alphaF() < 1) element.Attribute("stroke-opacity", pen_.color().alphaF());
+      element.Attribute("stroke-width", width);
+      if (pen_.isCosmetic() && !transform_.isIdentity()) element.Attribute("vector-effect", "non-scaling-stroke");
+      element.Attribute("stroke-linecap", pen_.capStyle() == Qt::FlatCap    ? "butt"
+                                          : pen_.capStyle() == Qt::RoundCap ? "round"
+                                                                            : "square");
+      element.Attribute("stroke-linejoin", pen_.joinStyle() == Qt::RoundJoin   ? "round"
+                                           : pen_.joinStyle() == Qt::BevelJoin ? "bevel"
+                                                                               : "miter");
+      if (pen_.joinStyle() == Qt::MiterJoin || pen_.joinStyle() == Qt::SvgMiterJoin)
+        element.Attribute("stroke-miterlimit", pen_.miterLimit());
+      if (pen_.style() != Qt::SolidLine) {
+        std::string dashes;
+        for (qreal dash : pen_.dashPattern()) dashes += (dashes.empty() ? "" : " ") + ExactNumber(dash * width);
+        if (!dashes.empty()) element.Attribute("stroke-dasharray", dashes);
+        if (pen_.dashOffset() != 0) element.Attribute("stroke-dashoffset", pen_.dashOffset() * width);
+      }
+      shift = !(hints_ & QPainter::Antialiasing) && std::fmod(width, 2) == 1;
+    }
+    if (!(hints_ & QPainter::Antialiasing)) element.Attribute("shape-rendering", "crispEdges");
+    if (opacity_ < 1) element.Attribute("opacity", opacity_);
+    const QTransform transform = shift ? transform_ * QTransform::fromTranslate(0.5, 0.5) : transform_;
+    if (!transform.isIdentity()) element.Attribute("transform", Matrix(transform));
+    document_.Add(std::move(element).Empty());
+  }
+
+  TSvgDocument& document_;
+  QPen pen_;
+  QBrush brush_;
+  QTransform transform_;
+  QPainter::RenderHints hints_;
+  double opacity_ = 1;
+};
+
+TSvgPaintDevice::TSvgPaintDevice(TSvgDocument& document, QSize size)
+    : size_(size), engine_(std::make_unique<TSvgPaintEngine>(document)) {}
+
+TSvgPaintDevice::~TSvgPaintDevice() = default;
+
+QPaintEngine* TSvgPaintDevice::paintEngine() const { return engine_.get(); }
+
+int TSvgPaintDevice::metric(PaintDeviceMetric metric) const {
+  switch (metric) {
+    case PdmWidth: return size_.width();
+    case PdmHeight: return size_.height();
+    case PdmWidthMM: return qRound(size_.width() * 25.4 / kDpi);
+    case PdmHeightMM: return qRound(size_.height() * 25.4 / kDpi);
+    case PdmNumColors: return INT_MAX;
+    case PdmDepth: return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY: return kDpi;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+    default: return QPaintDevice::metric(metric);
+  }
+}
+
+}  // namespace gozinto
