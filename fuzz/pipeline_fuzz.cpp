@@ -1,6 +1,7 @@
 // The whole GUI-free pipeline on arbitrary input files, checking after each step what must
-// hold. The first byte chooses the settings (split mode, high levels, weights); the rest is
-// the file.
+// hold, and at the end that the files written from the layout parse. The first byte chooses
+// the settings (split mode, high levels, weights); the rest is the file, whose first line also
+// serves as the file's name.
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <unordered_set>
 
 #include "fuzz_check.h"
+#include "output_check.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "graph/neighbours.h"
@@ -97,5 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const TLvlGraphNode* found : sources) FUZZ_CHECK(found->Visible());
     for (const TLvlGraphNode* found : targets) FUZZ_CHECK(found->Visible());
   }
+  CheckOutputsParse(graph, std::string_view(bytes).substr(0, std::min(bytes.find('\n'), size_t{255})));
   return 0;
 }

@@ -1,11 +1,13 @@
 // The input file reader on arbitrary bytes: byte-order marks, every line break, NUL bytes,
-// broken UTF-8 and UTF-16, huge lines. Whatever the bytes, reading ends in a consistent graph.
+// broken UTF-8 and UTF-16, huge lines. Whatever the bytes, reading ends in a consistent graph,
+// and the files written from it parse, whatever the captions.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz_check.h"
+#include "output_check.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 
@@ -31,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(node->InWeight() >= 0 && node->OutWeight() >= 0);
     }
     ColorNodesByRole(graph);
+    CheckCaptionsParse(graph, bytes.substr(0, 255));
   }
   return 0;
 }

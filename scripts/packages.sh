@@ -24,9 +24,13 @@ BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
 # one), and a virtual X server with tools to find, screenshot and press keys in windows.
 GUI_PACKAGES=(qt6-base-dev qt6-svg-dev fonts-dejavu-core xvfb xauth imagemagick xdotool)
 
+# What the export's tests check its files with: a strict XML parser (xmllint) and an SVG
+# renderer other than Qt's (rsvg-convert).
+TEST_PACKAGES=(libxml2-utils librsvg2-bin)
+
 # The fuzzers: clang with its fuzzer and sanitizer runtimes (only a recommendation of clang,
-# so named here).
-FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# so named here), and the XML parser the targets check every SVG with.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev libxml2-dev)
 
 # What the API documentation needs.
 DOC_PACKAGES=(doxygen)

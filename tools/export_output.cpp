@@ -1,6 +1,6 @@
 #include "tools/export_output.h"
 
-#include <QIODevice>
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -18,22 +18,6 @@
 namespace gozinto {
 
 namespace {
-
-// The image encoder's output: every write goes to the output file, which keeps its first error.
-class TOutputDevice : public QIODevice {
-public:
-  explicit TOutputDevice(TOutputFile& file) : file_(file) { open(QIODevice::WriteOnly); }
-  bool isSequential() const override { return true; }
-
-protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char* data, qint64 size) override {
-    return file_.Write(std::string_view(data, static_cast<size_t>(size))) ? size : -1;
-  }
-
-private:
-  TOutputFile& file_;
-};
 
 QSize DrawingSize(TCustomLvlGraphControl& control) {
   // Caption rectangles come from painting: paint once into a recording to find them.
@@ -102,10 +86,17 @@ void WritePng(TCustomLvlGraphControl& control, const TExportOptions& options) {
   painter.scale(scale, scale);
   control.RenderDrawing(painter, size);
   painter.end();
+  // Encoded in memory first: the encoder then never meets a failing disk (it reports that in
+  // words of its own and loses memory on the way out); the file reports it instead.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image))
+    throw std::runtime_error("cannot encode the PNG: " + writer.errorString().toStdString());
+  image = QImage();
   TOutputFile file(options.output);
-  TOutputDevice device(file);
-  QImageWriter writer(&device, "png");
-  if (!writer.write(image)) file.Abandon("the PNG encoder failed: " + writer.errorString().toStdString());
+  file.Write(std::string_view(png.constData(), static_cast<size_t>(png.size())));
   file.Commit();
 }
 

@@ -106,8 +106,6 @@ void TOutputFile::Commit() {
   temporary_.clear();
 }
 
-void TOutputFile::Abandon(const std::string& reason) const { Fail(error_ != 0 ? std::strerror(error_) : reason); }
-
 void TOutputFile::Fail(const std::string& reason) const {
   throw EOutputError(IsStandardOutput(name_) ? "cannot write to standard output: " + reason
                                              : "cannot write " + Quoted(name_) + ": " + reason);

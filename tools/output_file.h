@@ -34,17 +34,12 @@ public:
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
 
-  /// Writes all bytes; false after a failure (this or an earlier one), which Commit reports.
-  /// Never raises, so that it may be called from inside an encoder's callbacks.
+  /// Writes all bytes; false after a failure (this or an earlier one), which Commit reports,
+  /// so a writer may go on and check once.
   bool Write(std::string_view bytes);
   /// Flushes, closes and renames over the target; raises EOutputError with
   /// `cannot write "<name>": <system error text>` for the first failure of the whole write.
   void Commit();
-  /// Gives up, keeping the target as it was: raises EOutputError with
-  /// `cannot write "<name>": <reason>`, the first failed write's system error text before a
-  /// reason the caller found.
-  [[noreturn]] void Abandon(const std::string& reason) const;
-
 private:
   [[noreturn]] void Fail(const std::string& reason) const;
 

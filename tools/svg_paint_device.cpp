@@ -49,13 +49,6 @@ std::string PathData(const QPainterPath& path) {
   return d;
 }
 
-std::string FontFamilies(const QFont& font) {
-  // The family the font resolved to names what the image shows; the generic family covers a
-  // renderer without it.
-  std::string family = QFontInfo(font).family().toStdString();
-  std::erase_if(family, [](char c) { return c == '\'' || c == '\\'; });
-  return "'" + family + "', sans-serif";
-}
 
 }  // namespace
 
@@ -145,6 +138,19 @@ public:
   }
 
 private:
+  // The family the font resolved to names what the image shows; the generic family covers a
+  // renderer without it. Resolving is slow, and every caption has the same font.
+  const std::string& FontFamilies(const QFont& font) {
+    const QString key = font.key();
+    if (key != familyKey_) {
+      familyKey_ = key;
+      std::string family = QFontInfo(font).family().toStdString();
+      std::erase_if(family, [](char c) { return c == '\'' || c == '\\'; });
+      families_ = "'" + family + "', sans-serif";
+    }
+    return families_;
+  }
+
   // Adds the element with the painter's fill (for closed shapes), stroke, opacity and
   // transform. Without antialiasing the raster engine draws a line of odd width on the pixels
   // to the right of and below its coordinates: half a pixel's shift gives the same pixels.
@@ -190,6 +196,8 @@ private:
   QTransform transform_;
   QPainter::RenderHints hints_;
   double opacity_ = 1;
+  QString familyKey_;
+  std::string families_;
 };
 
 TSvgPaintDevice::TSvgPaintDevice(TSvgDocument& document, QSize size)

@@ -11,37 +11,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QProcess>
 #include <QSvgRenderer>
-#include <QTemporaryDir>
+
+#include "tools/export_run.h"
 
 namespace {
-
-struct TRun {
-  int exitCode;
-  QByteArray out;
-  QString err;
-};
-
-class ExportTest : public ::testing::Test {
-protected:
-  TRun Export(const QStringList& args) {
-    QProcess process;
-    process.setWorkingDirectory(dir_.path());
-    process.start(QStringLiteral(GOZINTO_EXPORT), args);
-    process.waitForFinished(240000);
-    return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-  }
-  QString Write(const QString& name, const QByteArray& bytes) {
-    QFile file(dir_.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return file.fileName();
-  }
-  QString Path(const QString& name) const { return dir_.filePath(name); }
-
-  QTemporaryDir dir_;
-};
 
 // Levels (with high levels) 0: Wheel | 1: Axle | 2: Car, and Wheel -> Car through one hidden node.
 const QByteArray kCar = "Car;Wheel\nCar;Axle\nAxle;Wheel\nAxle;Axle\n";

@@ -1,0 +1,44 @@
+#pragma once
+// The fixture of the gozinto-export tests: the built binary run as a user runs it, on real
+// files in a fresh directory.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+#include <QProcess>
+#include <QTemporaryDir>
+
+struct TRun {
+  int exitCode;
+  QByteArray out;
+  QString err;
+};
+
+class ExportTest : public ::testing::Test {
+protected:
+  // `setUp` prepares the process (environment, redirections) before it starts.
+  TRun Export(const QStringList& args, const std::function<void(QProcess&)>& setUp = {}) {
+    return Run(QStringLiteral(GOZINTO_EXPORT), args, setUp);
+  }
+  TRun Run(const QString& program, const QStringList& args, const std::function<void(QProcess&)>& setUp = {}) {
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    process.setProgram(program);
+    process.setArguments(args);
+    if (setUp) setUp(process);
+    process.start();
+    process.waitForFinished(240000);
+    return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+  }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    QFile file(dir_.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return file.fileName();
+  }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+  QTemporaryDir dir_;
+};
+
