@@ -21,9 +21,9 @@ TSvgElement& TSvgElement::Attribute(std::string_view name, double value) {
   return Attribute(name, ExactNumber(value));
 }
 
-std::string TSvgElement::Empty() && { return std::move(markup_) + "/>\n"; }
+std::string TSvgElement::Empty() { return std::move(markup_) + "/>\n"; }
 
-std::string TSvgElement::Text(std::string_view text) && {
+std::string TSvgElement::Text(std::string_view text) {
   return std::move(markup_) + ">" + XmlText(text) + "</" + name_ + ">\n";
 }
 

@@ -10,15 +10,16 @@
 namespace gozinto {
 
 /// One element: `Element("rect").Attribute("x", 1).Attribute("fill", "#fff").Empty()` gives
-/// `<rect x="1" fill="#fff"/>`; Text(t) closes it around the escaped text instead.
+/// `<rect x="1" fill="#fff"/>`; Text(t) closes it around the escaped text instead. Either
+/// hands the markup over once.
 class TSvgElement {
 public:
   explicit TSvgElement(std::string_view name);
   TSvgElement& Attribute(std::string_view name, std::string_view value);
   TSvgElement& Attribute(std::string_view name, const char* value) { return Attribute(name, std::string_view(value)); }
   TSvgElement& Attribute(std::string_view name, double value);
-  std::string Empty() &&;
-  std::string Text(std::string_view text) &&;
+  std::string Empty();
+  std::string Text(std::string_view text);
 
 private:
   std::string name_;
