@@ -73,7 +73,8 @@ TOutputFile::TOutputFile(std::string name) : name_(std::move(name)) {
   fd_ = mkostemp(buffer.data(), O_CLOEXEC);
   if (fd_ < 0) Fail(std::strerror(errno));
   temporary_ = buffer.data();
-  if (fchmod(fd_, exists ? (status.st_mode & 07777) : NewFileMode()) != 0) error_ = errno;
+  // Permissions are a courtesy: a file system without them (FAT) still takes the data.
+  static_cast<void>(fchmod(fd_, exists ? (status.st_mode & 07777) : NewFileMode()));
 }
 
 TOutputFile::~TOutputFile() {

@@ -197,12 +197,14 @@ TEST_F(ExportTest, OnlyRegularFilesAreReplaced) {
   ASSERT_EQ(stat(Path(QStringLiteral("pipe.svg")).toLocal8Bit().constData(), &status), 0);
   EXPECT_TRUE(S_ISFIFO(status.st_mode));
 
-  // A link to a regular file: the file is replaced, the link stays.
-  Write(QStringLiteral("real.json"), "old");
+  // A link to a regular file: the file is replaced with its permissions, the link stays.
+  const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+  QFile::setPermissions(Write(QStringLiteral("real.json"), "old"), mode);
   ASSERT_TRUE(QFile::link(QStringLiteral("real.json"), Path(QStringLiteral("link.json"))));
   EXPECT_EQ(Export({input, QStringLiteral("-o"), QStringLiteral("link.json")}).exitCode, 0);
   EXPECT_TRUE(QFileInfo(Path(QStringLiteral("link.json"))).isSymLink());
   EXPECT_TRUE(ReadAll(Path(QStringLiteral("real.json"))).startsWith("{\"text_height\""));
+  EXPECT_EQ(QFile::permissions(Path(QStringLiteral("real.json"))) & 0x7077, mode & 0x7077);  // owner, group, others
 }
 
 // The rows and columns that hold dark pixels: the captions, with nodes not drawn.
