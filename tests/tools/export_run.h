@@ -28,8 +28,11 @@ protected:
     process.setArguments(args);
     if (setUp) setUp(process);
     process.start();
+    // A missing program (xmllint, rsvg-convert) must fail the check, not pass as exit code 0.
+    if (!process.waitForStarted()) return {-1, {}, QStringLiteral("cannot start ") + program};
     process.waitForFinished(240000);
-    return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    const int exitCode = process.exitStatus() == QProcess::CrashExit ? -2 : process.exitCode();  // -2: killed
+    return {exitCode, process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
   }
   QString Write(const QString& name, const QByteArray& bytes) {
     QFile file(dir_.filePath(name));
