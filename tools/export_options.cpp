@@ -5,11 +5,19 @@
 
 namespace gozinto {
 
-const char* const kExportUsage =
+namespace {
+
+const char* const kUsageHead =
     "usage: gozinto-export INPUT -o OUTPUT [options]\n"
     "\n"
-    "Lays out the bill of materials INPUT as the viewer does and writes OUTPUT by its\n"
-    "extension: .png, .svg, .json, or - for JSON on standard output.\n"
+    "Lays out the bill of materials INPUT (- for standard input) as the viewer does and\n"
+    "writes OUTPUT by its extension: .png, .svg, .json, or - for JSON on standard output.\n"
+    "\n"
+    "Reading:\n";
+
+const char* const kUsageLayout =
+    "\n"
+    "Layout and output:\n"
     "\n"
     "  --split-mode lgesNone|lgesSeparate|lgesMergeSource|lgesMergeTarget|lgesMergeHighest\n"
     "  --high-levels | --no-high-levels\n"
@@ -23,12 +31,9 @@ const char* const kExportUsage =
     "  --size WxH                    client size the layout fits (default 1001x606)\n"
     "  --screen-height N             screen height the layout reads (default 1080)\n"
     "  --scale F                     image pixels per drawing pixel (default 1)\n"
-    "  --weights                     a third field is the edge's weight\n"
     "  --max-hidden-nodes N          the most hidden nodes splitting long edges may create\n"
     "                                (default 2000000; -1 for no limit)\n"
     "  --stats                       step times, counts and crossings on standard error\n";
-
-namespace {
 
 [[noreturn]] void Fail(const std::string& why) { throw EUsageError(why); }
 
@@ -65,6 +70,14 @@ TLvlGraphEdgeSplitMode ParseSplitMode(const std::string& text) {
 }
 
 }  // namespace
+
+std::string ExportUsage() { return std::string(kUsageHead) + kReadOptionsUsage + kUsageLayout; }
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") return true;
+  return false;
+}
 
 TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
   TExportOptions options;
@@ -116,7 +129,19 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
     } else if (arg == "--max-hidden-nodes") {
       options.maxHiddenNodes = ParseMaxHiddenNodes(arg, value());
     } else if (arg == "--weights") {
-      options.weights = true;
+      options.reading.weights = true;
+    } else if (arg == "--separator") {
+      const std::string& text = value();
+      const std::optional<char> separator = ParseSeparator(text);
+      if (!separator) Fail("--separator: not one character (or tab): " + text);
+      options.reading.separator = *separator;
+    } else if (arg == "--skip-first-line") {
+      options.reading.skipFirstLine = true;
+    } else if (arg == "--encoding") {
+      const std::string& text = value();
+      const std::optional<TTextEncoding> encoding = ParseEncoding(text);
+      if (!encoding) Fail("--encoding: unknown value " + text + " (auto, utf-8 or windows-1252)");
+      options.reading.encoding = *encoding;
     } else if (arg == "--stats") {
       options.stats = true;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {

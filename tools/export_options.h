@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/control_types.h"
+#include "graph/read_options.h"
 
 namespace gozinto {
 
@@ -21,7 +22,7 @@ enum class TExportColoring { roles, rgb, none };
 enum class TExportCrossings { builtin, thorough };
 
 struct TExportOptions {
-  std::string input;
+  std::string input;  // "-" is standard input
   std::string output;  // "-" is JSON on standard output
   std::optional<TLvlGraphEdgeSplitMode> splitMode;
   std::optional<bool> highLevels;
@@ -34,14 +35,18 @@ struct TExportOptions {
   QSize size{1001, 606};
   int32_t screenHeight = 1080;
   double scale = 1;
-  bool weights = false;
   std::optional<int64_t> maxHiddenNodes;
+  TReadOptions reading;
   bool stats = false;
 };
 
 // Raises EUsageError with a one-line reason.
 TExportOptions ParseExportOptions(const std::vector<std::string>& args);
 
-extern const char* const kExportUsage;
+// Whether the command line asks for the usage text, wherever --help or -h stands.
+bool AsksForHelp(const std::vector<std::string>& args);
+
+// The whole usage text.
+std::string ExportUsage();
 
 }  // namespace gozinto
