@@ -2,13 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
-#include <QPicture>
 #include <QSaveFile>
-#include <QSvgGenerator>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +18,7 @@
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "layout/crossing_count.h"
+#include "tools/drawing_image.h"
 #include "tools/export_options.h"
 #include "tools/layout_dump.h"
 
@@ -127,42 +124,24 @@ void WriteOutput(const std::string& output, const std::function<bool(QIODevice&)
   if (!write(file) || !file.commit()) Fail("cannot write \"" + output + "\": " + file.errorString().toStdString());
 }
 
-QSize DrawingSize(TExportControl& control) {
-  // Caption rectangles come from painting: paint once into a recording to find them.
-  QPicture scratch;
-  QPainter painter(&scratch);
-  control.RenderDrawing(painter, QSize(control.ClientWidth(), control.ClientHeight()));
-  painter.end();
-  const QPoint extent = control.GetGraphSize();
-  return QSize(std::max(extent.x(), 1), std::max(extent.y(), 1));
+void WritePicture(TExportControl& control, const TExportOptions& options, TFormat format) {
+  WriteOutput(options.output, [&](QIODevice& device) {
+    WriteDrawing(control, format == TFormat::svg ? TDrawingFormat::svg : TDrawingFormat::png, options.scale,
+                 QString::fromStdString(options.input), device);
+    return true;
+  });
 }
 
-void WritePicture(TExportControl& control, const TExportOptions& options, TFormat format) {
-  const QSize size = DrawingSize(control);
-  if (format == TFormat::svg) {
-    WriteOutput(options.output, [&](QIODevice& device) {
-      QSvgGenerator svg;
-      svg.setOutputDevice(&device);
-      svg.setSize(size);
-      svg.setViewBox(QRect(QPoint(0, 0), size));
-      svg.setTitle(QString::fromStdString(options.input));
-      QPainter painter(&svg);
-      control.RenderDrawing(painter, size);
-      return painter.end();
-    });
-    return;
-  }
-  const QSize pixels(static_cast<int>(std::ceil(size.width() * options.scale)),
-                     static_cast<int>(std::ceil(size.height() * options.scale)));
-  if (int64_t{pixels.width()} * pixels.height() > (int64_t{1} << 28))
-    Fail("the drawing is " + std::to_string(pixels.width()) + " x " + std::to_string(pixels.height()) +
-         " pixels, too large for a PNG: write .svg or .json instead");
-  QImage image(pixels, QImage::Format_RGB32);
-  QPainter painter(&image);
-  painter.scale(options.scale, options.scale);
-  control.RenderDrawing(painter, size);
-  painter.end();
-  WriteOutput(options.output, [&](QIODevice& device) { return image.save(&device, "PNG"); });
+TReadReport ReadInput(TLvlGraph& graph, const TExportOptions& options) {
+  if (options.input != "-") return ReadGraphFile(graph, options.input, options.reading);
+  std::string bytes;
+  char buffer[1 << 16];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+  if (std::ferror(stdin)) Fail("cannot read standard input");
+  TReadOptions reading = options.reading;
+  reading.fileName = "standard input";
+  return ReadGraphBytes(graph, std::move(bytes), reading);
 }
 
 void WriteFormat(TExportControl& control, const TExportOptions& options, TFormat format) {
@@ -179,7 +158,7 @@ void WriteFormat(TExportControl& control, const TExportOptions& options, TFormat
 int Export(const TExportOptions& options) {
   const TFormat format = FormatOf(options.output);
   std::error_code error;
-  if (options.output != "-" && std::filesystem::equivalent(options.input, options.output, error))
+  if (options.output != "-" && options.input != "-" && std::filesystem::equivalent(options.input, options.output, error))
     Fail("refusing to overwrite the input \"" + options.input + "\"");
 
   TExportControl control(options.stats);
@@ -190,9 +169,7 @@ int Export(const TExportOptions& options) {
   control.BeginUpdate();
   TReadReport report;
   try {
-    report = NameOutOfMemory("reading \"" + options.input + "\"", [&] {
-      return ReadGraphFile(graph, options.input, TReadOptions{.weights = options.weights, .fileName = {}});
-    });
+    report = NameOutOfMemory("reading \"" + options.input + "\"", [&] { return ReadInput(graph, options); });
   } catch (...) {
     control.EndUpdate();
     throw;
@@ -233,8 +210,8 @@ int main(int argc, char** argv) {
   // Headless by design: no display is needed or used.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(kExportUsage, stdout);
+  if (AsksForHelp(args)) {
+    std::fputs(ExportUsage().c_str(), stdout);
     return 0;
   }
   TExportOptions options;
@@ -242,7 +219,7 @@ int main(int argc, char** argv) {
     options = ParseExportOptions(args);
     FormatOf(options.output);
   } catch (const EUsageError& error) {
-    std::fprintf(stderr, "gozinto-export: %s\n\n%s", error.what(), kExportUsage);
+    std::fprintf(stderr, "gozinto-export: %s\n\n%s", error.what(), ExportUsage().c_str());
     return 2;
   }
   QApplication application(argc, argv);

@@ -1,0 +1,291 @@
+#include "app/viewer_window.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/error_box.h"
+#include "app/main_form.h"
+#include "app/notices_bar.h"
+#include "app/read_options_panel.h"
+#include "control/lvl_graph_control.h"
+#include "graph/input_file.h"
+#include "graph/lvl_graph.h"
+#include "tools/drawing_image.h"
+
+namespace gozinto {
+
+namespace {
+
+// Editors save in several writes, or replace the file: read once it has settled.
+constexpr int kReloadDelayMs = 300;
+
+int64_t EdgeCount(const TLvlGraph& graph) {
+  int64_t edges = 0;
+  for (const TLvlGraphNode* node : graph.NodeList()) edges += node->OutEdgeCount();
+  return edges;
+}
+
+int64_t VisibleNodeCount(const TLvlGraph& graph) {
+  int64_t parts = 0;
+  for (const TLvlGraphNode* node : graph.NodeList()) parts += node->Visible() ? 1 : 0;
+  return parts;
+}
+
+QString SeparatorShown(char separator) {
+  return separator == '\t' ? QStringLiteral("a tab") : QStringLiteral("\u201C%1\u201D").arg(QChar::fromLatin1(separator));
+}
+
+}  // namespace
+
+TViewerWindow::TViewerWindow(std::unique_ptr<TMainForm> form) : form_(form.get()) {
+  setObjectName(QStringLiteral("ViewerWindow"));
+  caption_ = form_->Caption();
+  setWindowTitle(caption_);
+  const QRect formGeometry = form_->geometry();
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  notices_ = new TNoticesBar(central);
+  notices_->OnReopen = [this](const TReadOptions& options) { OpenFile(file_, options); };
+  layout->addWidget(notices_);
+  form_->setParent(central);
+  layout->addWidget(form.release(), 1);
+  setCentralWidget(central);
+
+  emptySentence_ = new QLabel(form_);
+  emptySentence_->setObjectName(QStringLiteral("EmptySentence"));
+  emptySentence_->setWordWrap(true);
+  emptySentence_->setAlignment(Qt::AlignCenter);
+  emptySentence_->setTextFormat(Qt::RichText);
+  emptySentence_->hide();
+  connect(emptySentence_, &QLabel::linkActivated, this, &TViewerWindow::ShowOpenDialog);
+  form_->installEventFilter(this);
+
+  counts_ = new QLabel(this);
+  counts_->setObjectName(QStringLiteral("Counts"));
+  statusBar()->addWidget(counts_);
+  skipped_ = new QPushButton(this);
+  skipped_->setObjectName(QStringLiteral("SkippedLines"));
+  skipped_->setFlat(true);
+  skipped_->hide();
+  connect(skipped_, &QPushButton::clicked, this, &TViewerWindow::ShowSkippedLines);
+  statusBar()->addWidget(skipped_);
+
+  watcher_ = new QFileSystemWatcher(this);
+  reloadTimer_ = new QTimer(this);
+  reloadTimer_->setSingleShot(true);
+  reloadTimer_->setInterval(kReloadDelayMs);
+  connect(reloadTimer_, &QTimer::timeout, this, &TViewerWindow::FileChanged);
+  connect(watcher_, &QFileSystemWatcher::fileChanged, reloadTimer_, qOverload<>(&QTimer::start));
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+    // A file replaced by a new one leaves the watch list: pick it up again.
+    if (!file_.isEmpty() && !watcher_->files().contains(file_) && QFileInfo::exists(file_)) reloadTimer_->start();
+  });
+
+  TLvlGraphControl* control = Control();
+  auto previous = control->OnEndAutoLayout;
+  control->OnEndAutoLayout = [this, previous](TCustomLvlGraphControl* sender) {
+    if (previous) previous(sender);
+    UpdateLevels();
+  };
+
+  BuildMenus();
+  setAcceptDrops(true);
+  // The form keeps the size it was designed for; menus and status bar come on top of it.
+  setGeometry(formGeometry.x(), formGeometry.y(), formGeometry.width(),
+              formGeometry.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+}
+
+TViewerWindow::~TViewerWindow() = default;
+
+TLvlGraphControl* TViewerWindow::Control() const { return form_->LvlGraphControl1(); }
+
+std::unique_ptr<TViewerWindow> TViewerWindow::Create(const TViewerCommandLine& commandLine) {
+  if (commandLine.file.isEmpty()) {
+    std::unique_ptr<TViewerWindow> window(new TViewerWindow(TMainForm::Create()));
+    const TReadReport& report = window->form_->Report();
+    if (report.lineCount > 0 || QFileInfo(QStringLiteral("demo.csv")).isFile()) {
+      window->file_ = QFileInfo(QStringLiteral("demo.csv")).absoluteFilePath();
+      window->Watch(window->file_);
+      const TLvlGraph& graph = *window->Control()->Graph();
+      window->ShowReport(report, graph.NodeCount(), EdgeCount(graph));
+    }
+    return window;
+  }
+  std::unique_ptr<TViewerWindow> window(new TViewerWindow(TMainForm::CreateWithoutFile()));
+  window->OpenFile(commandLine.file, commandLine.reading);
+  return window;
+}
+
+QString TViewerWindow::TitleFor(const QString& fileName, const QString& caption) {
+  return QFileInfo(fileName).fileName() + QStringLiteral(" \u2013 ") + caption;
+}
+
+bool TViewerWindow::OpenFile(const QString& fileName, const TReadOptions& options) {
+  const QString path = QFileInfo(fileName).absoluteFilePath();
+  TCheckedText checked;
+  try {
+    checked = CheckGraphFile(path.toStdString(), options);
+  } catch (const std::exception& error) {
+    ShowErrorBox(this, QString::fromUtf8(error.what()));
+    return false;
+  }
+  TLvlGraphControl& control = *Control();
+  TLvlGraph& graph = *control.Graph();
+  control.BeginUpdate();
+  graph.Clear();
+  TReadReport report = ReadCheckedText(graph, checked, options);
+  ColorNodesByRole(graph);
+  control.SetScrollLeft(0);
+  control.SetScrollTop(0);
+  control.EndUpdate();
+
+  if (file_ != path) Watch(path);
+  file_ = path;
+  options_ = options;
+  setWindowTitle(TitleFor(path, caption_));
+  setWindowFilePath(path);
+  AddRecent(path, options);
+  ShowReport(report, graph.NodeCount(), EdgeCount(graph));
+  return true;
+}
+
+bool TViewerWindow::Reload(bool quiet) {
+  if (file_.isEmpty()) return false;
+  TLvlGraphControl& control = *Control();
+  std::vector<std::string> selected;
+  for (const TLvlGraphNode* node = control.Graph()->FirstSelected(); node; node = node->NextSelected())
+    selected.push_back(node->Caption());
+  const int32_t left = control.ScrollLeft(), top = control.ScrollTop();
+  const QString title = windowTitle();
+  bool ok = false;
+  if (quiet) {
+    const TErrorBoxHook previous = SetErrorBoxHook([this](QWidget*, const QString& message) {
+      statusBar()->showMessage(QStringLiteral("Not reloaded: ") + message);
+    });
+    ok = OpenFile(file_, options_);
+    SetErrorBoxHook(previous);
+  } else {
+    ok = OpenFile(file_, options_);
+  }
+  if (!ok) return false;
+  setWindowTitle(title);  // the start's demo.csv keeps the stored caption
+  control.BeginUpdate();
+  for (const std::string& caption : selected)
+    if (TLvlGraphNode* node = control.Graph()->GetNode(caption, false)) node->SetSelected(true);
+  control.EndUpdate();
+  // The scroll range is known once the new drawing is laid out and painted.
+  control.viewport()->grab();
+  control.SetScrollLeft(left);
+  control.SetScrollTop(top);
+  return true;
+}
+
+void TViewerWindow::Watch(const QString& fileName) {
+  if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
+  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+  watcher_->addPath(fileName);
+  watcher_->addPath(QFileInfo(fileName).absolutePath());
+}
+
+void TViewerWindow::FileChanged() {
+  if (file_.isEmpty() || !QFileInfo::exists(file_)) return;  // gone for now: a new one is picked up
+  if (!watcher_->files().contains(file_)) watcher_->addPath(file_);
+  Reload(true);
+}
+
+bool TViewerWindow::ExportImage(const QString& fileName) {
+  TDrawingFormat format;
+  try {
+    if (!DrawingFormatOf(fileName, format))
+      throw std::runtime_error("cannot write \"" + fileName.toStdString() + "\": the name must end in .png or .svg");
+    SaveDrawing(*Control(), format, 1, QFileInfo(fileName).absoluteFilePath());
+  } catch (const std::exception& error) {
+    ShowErrorBox(this, QString::fromUtf8(error.what()));
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("Image written to ") + QFileInfo(fileName).absoluteFilePath(), 5000);
+  return true;
+}
+
+void TViewerWindow::ShowReport(const TReadReport& report, int64_t parts, int64_t edges) {
+  edges_ = edges;
+  counts_->setText(QStringLiteral("%1 parts, %2 edges").arg(parts).arg(edges));
+  skippedLines_ = report.skippedLines;
+  skippedTexts_ = report.skippedTexts;
+  skipped_->setText(QStringLiteral("%1 skipped line%2").arg(skippedLines_.size()).arg(skippedLines_.size() == 1 ? "" : "s"));
+  skipped_->setVisible(!skippedLines_.empty());
+  notices_->Show(report.notices, options_);
+
+  const QString name = QFileInfo(file_).fileName().toHtmlEscaped();
+  QString sentence;
+  if (edges > 0) {
+    sentence.clear();
+  } else if (report.lineCount == 0) {
+    sentence = QStringLiteral("\u201C%1\u201D is empty: there is nothing to draw. <a href=\"open\">Open\u2026</a> "
+                              "another bill of materials.").arg(name);
+  } else {
+    sentence = QStringLiteral("No line of \u201C%1\u201D has two fields separated by %2, so there is nothing to "
+                              "draw. <a href=\"open\">Open\u2026</a> it again with its separator.")
+                   .arg(name, SeparatorShown(options_.separator).toHtmlEscaped());
+  }
+  emptySentence_->setText(sentence);
+  emptySentence_->setVisible(!sentence.isEmpty());
+  PlaceEmptySentence();
+}
+
+void TViewerWindow::UpdateLevels() {
+  const TLvlGraph& graph = *Control()->Graph();
+  counts_->setText(QStringLiteral("%1 parts, %2 edges, %3 levels")
+                       .arg(VisibleNodeCount(graph))
+                       .arg(edges_)
+                       .arg(graph.LevelCount()));
+}
+
+void TViewerWindow::PlaceEmptySentence() {
+  const QRect area = form_->rect().adjusted(40, 0, -40, 0);
+  emptySentence_->setGeometry(area);
+  emptySentence_->raise();
+}
+
+void TViewerWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  PlaceEmptySentence();
+}
+
+bool TViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == form_ && event->type() == QEvent::Resize) PlaceEmptySentence();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TViewerWindow::dragEnterEvent(QDragEnterEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      return;
+    }
+}
+
+void TViewerWindow::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      OpenFile(url.toLocalFile(), TReadOptions{});
+      return;
+    }
+}
+
+}  // namespace gozinto
