@@ -42,6 +42,11 @@ int64_t VisibleNodeCount(const TLvlGraph& graph) {
   return parts;
 }
 
+// "1 part", "2 parts".
+QString Count(int64_t n, const char* singular) {
+  return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(singular)).arg(n == 1 ? "" : "s");
+}
+
 QString SeparatorShown(char separator) {
   return separator == '\t' ? QStringLiteral("a tab") : QStringLiteral("\u201C%1\u201D").arg(QChar::fromLatin1(separator));
 }
@@ -223,10 +228,10 @@ bool TViewerWindow::ExportImage(const QString& fileName) {
 
 void TViewerWindow::ShowReport(const TReadReport& report, int64_t parts, int64_t edges) {
   edges_ = edges;
-  counts_->setText(QStringLiteral("%1 parts, %2 edges").arg(parts).arg(edges));
+  counts_->setText(Count(parts, "part") + QStringLiteral(", ") + Count(edges, "edge"));
   skippedLines_ = report.skippedLines;
   skippedTexts_ = report.skippedTexts;
-  skipped_->setText(QStringLiteral("%1 skipped line%2").arg(skippedLines_.size()).arg(skippedLines_.size() == 1 ? "" : "s"));
+  skipped_->setText(Count(static_cast<int64_t>(skippedLines_.size()), "skipped line"));
   skipped_->setVisible(!skippedLines_.empty());
   notices_->Show(report.notices, options_);
 
@@ -249,15 +254,15 @@ void TViewerWindow::ShowReport(const TReadReport& report, int64_t parts, int64_t
 
 void TViewerWindow::UpdateLevels() {
   const TLvlGraph& graph = *Control()->Graph();
-  counts_->setText(QStringLiteral("%1 parts, %2 edges, %3 levels")
-                       .arg(VisibleNodeCount(graph))
-                       .arg(edges_)
-                       .arg(graph.LevelCount()));
+  counts_->setText(Count(VisibleNodeCount(graph), "part") + QStringLiteral(", ") + Count(edges_, "edge") +
+                   QStringLiteral(", ") + Count(graph.NodeCount() > 0 ? graph.LevelCount() : 0, "level"));
 }
 
 void TViewerWindow::PlaceEmptySentence() {
-  const QRect area = form_->rect().adjusted(40, 0, -40, 0);
-  emptySentence_->setGeometry(area);
+  // Only as tall as its text, so that the control around it keeps its mouse and wheel.
+  const int width = std::max(form_->width() - 80, 100);
+  const int height = std::max(emptySentence_->heightForWidth(width), emptySentence_->sizeHint().height());
+  emptySentence_->setGeometry((form_->width() - width) / 2, (form_->height() - height) / 2, width, height);
   emptySentence_->raise();
 }
 

@@ -145,6 +145,7 @@ TEST_F(ViewerWindowTest, WithoutAFileTheStartIsAsBefore) {
   EXPECT_EQ(window->Form()->size(), form->size());
   EXPECT_EQ(Edges(*window), "Wheel->Car Axle->Car");
   EXPECT_EQ(window->Counts()->text(), QStringLiteral("3 parts, 2 edges"));
+  EXPECT_EQ(window->Form()->LvlGraphControl1()->Graph()->NodeCount(), 3);
   QFile::remove(QStringLiteral("demo.csv"));
   auto missing = TViewerWindow::Create(TViewerCommandLine{});
   ASSERT_EQ(messages_.size(), 1);
@@ -331,6 +332,41 @@ TEST_F(ViewerWindowTest, FileWithoutEdgesSaysWhyOverTheEmptyControl) {
     window->OpenFile(Write(QStringLiteral("ok.csv"), "A;B\n"), {});
     EXPECT_FALSE(sentence.isVisible());
   }
+}
+
+// The reader's and the pipeline's seed files (broken lines, odd encodings, bad quantities):
+// each opens, or the error names the file's full path; a failure leaves the drawing shown.
+TEST_F(ViewerWindowTest, MalformedFilesOpenOrSayWhy) {
+  auto window = Open(Write(QStringLiteral("shown.csv"), "Car;Wheel\n"));
+  window->show();
+  int opened = 0, refused = 0;
+  for (const QString folder : {QStringLiteral("reader"), QStringLiteral("pipeline")}) {
+    const QDir dir(QStringLiteral(GOZINTO_CORPUS_DIR "/") + folder);
+    for (const QString& name : dir.entryList(QDir::Files)) {
+      for (const bool weights : {false, true}) {
+        SCOPED_TRACE((folder + QLatin1Char('/') + name + (weights ? QStringLiteral(" --weights") : QString())).toStdString());
+        messages_.clear();
+        const std::string before = Edges(*window);
+        TReadOptions options;
+        options.weights = weights;
+        const QString path = dir.absoluteFilePath(name);
+        if (window->OpenFile(path, options)) {
+          ++opened;
+          EXPECT_TRUE(messages_.isEmpty());
+          EXPECT_EQ(window->CurrentFile(), path);
+          window->Control()->viewport()->grab();  // lays out and paints
+          EXPECT_FALSE(window->Control()->LayoutNeeded());
+        } else {
+          ++refused;
+          ASSERT_EQ(messages_.size(), 1);
+          EXPECT_TRUE(messages_[0].contains(QLatin1Char('"') + path + QLatin1Char('"'))) << messages_[0].toStdString();
+          EXPECT_EQ(Edges(*window), before);
+        }
+      }
+    }
+  }
+  EXPECT_GT(opened, 10);
+  EXPECT_GT(refused, 0);  // quantities that are no numbers
 }
 
 TEST_F(ViewerWindowTest, ExportImageWritesPngAndSvg) {
