@@ -340,11 +340,11 @@ TEST_F(ViewerWindowTest, MalformedFilesOpenOrSayWhy) {
   auto window = Open(Write(QStringLiteral("shown.csv"), "Car;Wheel\n"));
   window->show();
   int opened = 0, refused = 0;
-  for (const QString folder : {QStringLiteral("reader"), QStringLiteral("pipeline")}) {
-    const QDir dir(QStringLiteral(GOZINTO_CORPUS_DIR "/") + folder);
+  for (const char* folder : {"reader", "pipeline"}) {
+    const QDir dir(QStringLiteral(GOZINTO_CORPUS_DIR "/") + QLatin1String(folder));
     for (const QString& name : dir.entryList(QDir::Files)) {
       for (const bool weights : {false, true}) {
-        SCOPED_TRACE((folder + QLatin1Char('/') + name + (weights ? QStringLiteral(" --weights") : QString())).toStdString());
+        SCOPED_TRACE((QLatin1String(folder) + QLatin1Char('/') + name + (weights ? QStringLiteral(" --weights") : QString())).toStdString());
         messages_.clear();
         const std::string before = Edges(*window);
         TReadOptions options;
