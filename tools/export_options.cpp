@@ -18,7 +18,6 @@ const char* const kUsageHead =
 const char* const kUsageLayout =
     "\n"
     "Layout and output:\n"
-    "\n"
     "  --split-mode lgesNone|lgesSeparate|lgesMergeSource|lgesMergeTarget|lgesMergeHighest\n"
     "  --high-levels | --no-high-levels\n"
     "  --caption-position lgncLeft|lgncTop|lgncRight|lgncBottom\n"
