@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/background_read.h"
 #include "app/error_box.h"
 #include "app/main_form.h"
 #include "app/notices_bar.h"
@@ -107,6 +109,16 @@ TViewerWindow::TViewerWindow(std::unique_ptr<TMainForm> form) : form_(form.get()
     UpdateLevels();
   };
 
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(100);
+  connect(progressTimer_, &QTimer::timeout, this, [this] {
+    if (!background_ || !progress_) return;
+    progress_->setLabelText(QStringLiteral("Reading %1: %2\u2026")
+                                .arg(QFileInfo(progress_->property("file").toString()).fileName(),
+                                     QLatin1String(background_->Step())));
+    progress_->setValue(background_->Permille());
+  });
+
   BuildMenus();
   setAcceptDrops(true);
   // The form keeps the size it was designed for; menus and status bar come on top of it.
@@ -114,7 +126,10 @@ TViewerWindow::TViewerWindow(std::unique_ptr<TMainForm> form) : form_(form.get()
               formGeometry.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
-TViewerWindow::~TViewerWindow() = default;
+TViewerWindow::~TViewerWindow() {
+  // The worker ends before anything it reports to goes away.
+  background_.reset();
+}
 
 TLvlGraphControl* TViewerWindow::Control() const { return form_->LvlGraphControl1(); }
 
@@ -141,10 +156,16 @@ QString TViewerWindow::TitleFor(const QString& fileName, const QString& caption)
 
 bool TViewerWindow::OpenFile(const QString& fileName, const TReadOptions& options) {
   const QString path = QFileInfo(fileName).absoluteFilePath();
+  CancelOpen();
+  if (QFileInfo(path).size() >= backgroundBytes_) {
+    StartBackgroundOpen(path, options);
+    return true;
+  }
   TCheckedText checked;
   try {
     checked = CheckGraphFile(path.toStdString(), options);
   } catch (const std::exception& error) {
+    kept_.reset();
     ShowErrorBox(this, QString::fromUtf8(error.what()));
     return false;
   }
@@ -152,51 +173,129 @@ bool TViewerWindow::OpenFile(const QString& fileName, const TReadOptions& option
   TLvlGraph& graph = *control.Graph();
   control.BeginUpdate();
   graph.Clear();
-  TReadReport report = ReadCheckedText(graph, checked, options);
+  const TReadReport report = ReadCheckedText(graph, checked, options);
   ColorNodesByRole(graph);
+  control.EndUpdate();
+  Shown(path, options, report);
+  return true;
+}
+
+void TViewerWindow::StartBackgroundOpen(const QString& path, const TReadOptions& options) {
+  progress_ = new QProgressDialog(this);
+  progress_->setObjectName(QStringLiteral("ReadProgress"));
+  progress_->setAttribute(Qt::WA_DeleteOnClose);
+  progress_->setWindowModality(Qt::WindowModal);
+  progress_->setRange(0, 1000);
+  progress_->setMinimumDuration(500);  // quick reads show no dialog at all
+  progress_->setProperty("file", path);
+  progress_->setLabelText(QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName()));
+  connect(progress_, &QProgressDialog::canceled, this, &TViewerWindow::CancelOpen);
+  // The worker's end arrives through the event loop, so `read` is known by then.
+  auto read = std::make_shared<const TBackgroundRead*>(nullptr);
+  background_ = std::make_unique<TBackgroundRead>(this, path.toStdString(), options,
+                                                  [this, read] { FinishBackgroundOpen(*read); });
+  *read = background_.get();
+  progressTimer_->start();
+  pendingFile_ = path;
+  pendingOptions_ = options;
+}
+
+void TViewerWindow::FinishBackgroundOpen(const TBackgroundRead* read) {
+  if (!background_ || background_.get() != read) return;  // one cancelled or replaced since
+  std::unique_ptr<TBackgroundRead> done = std::move(background_);
+  done->Finish();
+  progressTimer_->stop();
+  if (progress_) {
+    QProgressDialog* dialog = progress_;
+    progress_ = nullptr;
+    dialog->blockSignals(true);  // closing it is no cancel
+    dialog->close();
+  }
+  if (done->cancelled) {
+    kept_.reset();
+    return;
+  }
+  if (!done->error.empty()) {
+    kept_.reset();
+    ShowErrorBox(this, QString::fromUtf8(done->error));
+    return;
+  }
+  Control()->ReplaceGraph(std::move(done->graph));
+  Shown(pendingFile_, pendingOptions_, done->report);
+}
+
+void TViewerWindow::CancelOpen() {
+  if (!background_) return;
+  background_.reset();  // cancels and waits: a few thousand lines at most
+  progressTimer_->stop();
+  kept_.reset();
+  if (progress_) {
+    QProgressDialog* dialog = progress_;
+    progress_ = nullptr;
+    dialog->blockSignals(true);
+    dialog->close();
+  }
+}
+
+void TViewerWindow::closeEvent(QCloseEvent* event) {
+  CancelOpen();
+  QMainWindow::closeEvent(event);
+}
+
+// The file `path` now shows, read with `options`.
+void TViewerWindow::Shown(const QString& path, const TReadOptions& options, const TReadReport& report) {
+  TLvlGraphControl& control = *Control();
   control.SetScrollLeft(0);
   control.SetScrollTop(0);
-  control.EndUpdate();
-
   if (file_ != path) Watch(path);
   file_ = path;
   options_ = options;
   setWindowTitle(TitleFor(path, caption_));
   setWindowFilePath(path);
   AddRecent(path, options);
-  ShowReport(report, graph.NodeCount(), EdgeCount(graph));
-  return true;
+  ShowReport(report, control.Graph()->NodeCount(), EdgeCount(*control.Graph()));
+  if (kept_) {
+    const TKept kept = *kept_;
+    kept_.reset();
+    Restore(kept);
+  }
 }
 
 bool TViewerWindow::Reload(bool quiet) {
   if (file_.isEmpty()) return false;
   TLvlGraphControl& control = *Control();
-  std::vector<std::string> selected;
+  TKept kept;
   for (const TLvlGraphNode* node = control.Graph()->FirstSelected(); node; node = node->NextSelected())
-    selected.push_back(node->Caption());
-  const int32_t left = control.ScrollLeft(), top = control.ScrollTop();
-  const QString title = windowTitle();
+    kept.selected.push_back(node->Caption());
+  kept.left = control.ScrollLeft();
+  kept.top = control.ScrollTop();
+  kept.title = windowTitle();
   bool ok = false;
   if (quiet) {
     const TErrorBoxHook previous = SetErrorBoxHook([this](QWidget*, const QString& message) {
       statusBar()->showMessage(QStringLiteral("Not reloaded: ") + message);
     });
+    kept_ = kept;
     ok = OpenFile(file_, options_);
     SetErrorBoxHook(previous);
   } else {
+    kept_ = kept;
     ok = OpenFile(file_, options_);
   }
-  if (!ok) return false;
-  setWindowTitle(title);  // the start's demo.csv keeps the stored caption
+  return ok;
+}
+
+void TViewerWindow::Restore(const TKept& kept) {
+  setWindowTitle(kept.title);  // the start's demo.csv keeps the stored caption
+  TLvlGraphControl& control = *Control();
   control.BeginUpdate();
-  for (const std::string& caption : selected)
+  for (const std::string& caption : kept.selected)
     if (TLvlGraphNode* node = control.Graph()->GetNode(caption, false)) node->SetSelected(true);
   control.EndUpdate();
   // The scroll range is known once the new drawing is laid out and painted.
   control.viewport()->grab();
-  control.SetScrollLeft(left);
-  control.SetScrollTop(top);
-  return true;
+  control.SetScrollLeft(kept.left);
+  control.SetScrollTop(kept.top);
 }
 
 void TViewerWindow::Watch(const QString& fileName) {

@@ -6,11 +6,15 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "graph/read_options.h"
 
 class QFileSystemWatcher;
+class QProgressDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -20,6 +24,8 @@ namespace gozinto {
 
 class TLvlGraphControl;
 class TMainForm;
+class TBackgroundRead;
+class TLvlGraph;
 class TNoticesBar;
 struct TReadReport;
 
@@ -38,7 +44,16 @@ public:
   // Reads `fileName` (made absolute) with `options`. Only a file that reads replaces the
   // graph shown; it becomes the current file: titled, watched, first in Open Recent. An
   // error goes to the error box, naming the full path, and changes nothing. Returns success.
+  // A file of BackgroundBytes or more is read on a worker thread into a graph of its own,
+  // with progress and Cancel, and taken over whole when complete: then true means started
+  // (see Busy), and a read still running is cancelled first.
   bool OpenFile(const QString& fileName, const TReadOptions& options);
+  // Whether a file is being read on the worker thread.
+  bool Busy() const { return background_ != nullptr; }
+  // Ends a read on the worker thread without changing what is shown.
+  void CancelOpen();
+  qint64 BackgroundBytes() const { return backgroundBytes_; }
+  void SetBackgroundBytes(qint64 value) { backgroundBytes_ = value; }
   // Reads the current file again with its options, keeping the selection (by caption, where
   // those nodes still exist) and the scroll position. `quiet` reports an error in the
   // status bar instead of the error box (a reload the file system asked for).
@@ -68,11 +83,22 @@ protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   explicit TViewerWindow(std::unique_ptr<TMainForm> form);
+  // What a reload keeps: the selection by caption and the scroll position.
+  struct TKept {
+    std::vector<std::string> selected;
+    int32_t left = 0, top = 0;
+    QString title;
+  };
   void BuildMenus();
+  void StartBackgroundOpen(const QString& path, const TReadOptions& options);
+  void FinishBackgroundOpen(const TBackgroundRead* read);
+  void Shown(const QString& path, const TReadOptions& options, const TReadReport& report);
+  void Restore(const TKept& kept);
   void AddRecent(const QString& fileName, const TReadOptions& options);
   void FillRecentMenu();
   void Watch(const QString& fileName);
@@ -96,6 +122,14 @@ private:
   int64_t edges_ = 0;
   std::vector<int64_t> skippedLines_;
   std::vector<std::string> skippedTexts_;
+  // Reading beyond this size takes about half a second and more, layout included.
+  qint64 backgroundBytes_ = 2 << 20;
+  std::unique_ptr<TBackgroundRead> background_;
+  QProgressDialog* progress_ = nullptr;
+  QTimer* progressTimer_;
+  std::optional<TKept> kept_;
+  QString pendingFile_;
+  TReadOptions pendingOptions_;
 };
 
 }  // namespace gozinto

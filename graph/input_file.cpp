@@ -196,12 +196,19 @@ namespace {
 // The one walk over the lines both reading and checking take: `onEdge(fields, weight)` for
 // every line with two fields or more (weight null without a quantity).
 template <class TOnEdge>
-TReadReport ForEachEdgeLine(std::string_view text, const TReadOptions& options, TOnEdge onEdge) {
+TReadReport ForEachEdgeLine(std::string_view text, const TReadOptions& options, TOnEdge onEdge,
+                            TReadWatch* watch = nullptr) {
+  constexpr size_t kWatchEvery = 4096;
   TReadReport report;
   const std::vector<std::string_view> lines = SplitLines(text);
   report.lineCount = static_cast<int64_t>(lines.size());
+  if (watch) watch->total = static_cast<int64_t>(text.size());
   std::vector<std::string_view> fields;
   for (size_t i = options.skipFirstLine ? 1 : 0; i < lines.size(); ++i) {
+    if (watch && i % kWatchEvery == 0) {
+      if (watch->cancelled) throw EReadCancelled();
+      watch->done = lines[i].data() - text.data();
+    }
     fields = SplitFields(lines[i], options.separator);
     if (fields.size() < 2) {
       report.skippedLines.push_back(static_cast<int64_t>(i) + 1);
@@ -218,25 +225,34 @@ TReadReport ForEachEdgeLine(std::string_view text, const TReadOptions& options, 
   return report;
 }
 
+TReadReport ReadEdgesWatched(TLvlGraph& graph, std::string_view text, const TReadOptions& options,
+                             TReadWatch* watch) {
+  return ForEachEdgeLine(
+      text, options,
+      [&](const std::vector<std::string_view>& fields, const float* weight) {
+        TLvlGraphEdge* edge = graph.GetEdge(fields[1], fields[0], true);
+        if (weight) edge->SetWeight(*weight);
+      },
+      watch);
+}
+
 }  // namespace
 
 TReadReport ReadEdges(TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
-  return ForEachEdgeLine(text, options, [&](const std::vector<std::string_view>& fields, const float* weight) {
-    TLvlGraphEdge* edge = graph.GetEdge(fields[1], fields[0], true);
-    if (weight) edge->SetWeight(*weight);
-  });
+  return ReadEdgesWatched(graph, text, options, nullptr);
 }
 
-TCheckedText CheckGraphFile(const std::string& fileName, TReadOptions options) {
+TCheckedText CheckGraphFile(const std::string& fileName, TReadOptions options, TReadWatch* watch) {
   TCheckedText checked;
   checked.text = DecodeText(ReadFileBytes(fileName), options.encoding, &checked.readAsUtf8);
   options.fileName = fileName;
-  ForEachEdgeLine(checked.text, options, [](const std::vector<std::string_view>&, const float*) {});
+  ForEachEdgeLine(checked.text, options, [](const std::vector<std::string_view>&, const float*) {}, watch);
   return checked;
 }
 
-TReadReport ReadCheckedText(TLvlGraph& graph, const TCheckedText& checked, const TReadOptions& options) {
-  TReadReport report = ReadEdges(graph, checked.text, options);
+TReadReport ReadCheckedText(TLvlGraph& graph, const TCheckedText& checked, const TReadOptions& options,
+                            TReadWatch* watch) {
+  TReadReport report = ReadEdgesWatched(graph, checked.text, options, watch);
   report.notices = FindReadNotices(graph, checked.text, options);
   report.notices.notUtf8 = checked.readAsUtf8 && !IsValidUtf8(checked.text);
   return report;

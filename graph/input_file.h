@@ -6,7 +6,9 @@
 /// byte-order mark selects the encoding, otherwise UTF-8. Lines end at CR, LF or CRLF; the
 /// file's last line break starts no further line.
 
+#include <atomic>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,12 +67,28 @@ struct TCheckedText {
   bool readAsUtf8 = false;
 };
 
+/// Watches a read from another thread: `done` counts the characters of the text behind the
+/// lines handled so far, of `total`; a set `cancelled` ends the read with EReadCancelled at
+/// the next few thousand lines.
+struct TReadWatch {
+  std::atomic<bool> cancelled{false};
+  std::atomic<int64_t> done{0};
+  std::atomic<int64_t> total{0};
+};
+
+/// A read that TReadWatch::cancelled ended; the graph holds the lines before it.
+class EReadCancelled : public std::runtime_error {
+public:
+  EReadCancelled() : std::runtime_error("cancelled") {}
+};
+
 /// ReadFileBytes + DecodeText, then every line checked as ReadEdges would read it: raises
 /// exactly the errors ReadGraphFile raises, without touching any graph, so that a viewer
 /// replaces the graph it shows only with a file that reads.
-TCheckedText CheckGraphFile(const std::string& fileName, TReadOptions options);
+TCheckedText CheckGraphFile(const std::string& fileName, TReadOptions options, TReadWatch* watch = nullptr);
 /// ReadEdges of checked text (its quantities then raise nothing) + FindReadNotices.
-TReadReport ReadCheckedText(TLvlGraph& graph, const TCheckedText& checked, const TReadOptions& options);
+TReadReport ReadCheckedText(TLvlGraph& graph, const TCheckedText& checked, const TReadOptions& options,
+                            TReadWatch* watch = nullptr);
 
 /// DecodeText + ReadEdges + FindReadNotices on the bytes of a whole file.
 TReadReport ReadGraphBytes(TLvlGraph& graph, std::string bytes, const TReadOptions& options);

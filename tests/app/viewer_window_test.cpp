@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QSvgRenderer>
@@ -367,6 +368,97 @@ TEST_F(ViewerWindowTest, MalformedFilesOpenOrSayWhy) {
   }
   EXPECT_GT(opened, 10);
   EXPECT_GT(refused, 0);  // quantities that are no numbers
+}
+
+// A generated bill of materials: assemblies over shared parts, some edges skipping levels.
+QByteArray ManyLines(int count) {
+  QByteArray lines;
+  lines.reserve(count * 24);
+  for (int i = 0; i < count; ++i)
+    lines += "Assembly " + QByteArray::number(i % 1500) + ";Part " + QByteArray::number(static_cast<int64_t>(i) * 7919 % 5000) + "\n";
+  return lines;
+}
+
+// Every node's level, place in it and position: the drawing, compared whole.
+std::string Drawing(TLvlGraphControl& control) {
+  control.viewport()->grab();
+  std::string out = test::DescribeLevels(*control.Graph());
+  for (const TLvlGraphNode* node : control.Graph()->NodeList())
+    out += " " + std::to_string(node->DrawPosition()) + "/" + std::to_string(node->DrawSize());
+  return out;
+}
+
+TEST_F(ViewerWindowTest, ReadOnTheWorkerThreadDrawsAsTheDirectRead) {
+  const QString file = Write(QStringLiteral("many.csv"), ManyLines(3000));
+  auto direct = Open(file);
+  direct->show();
+  ASSERT_FALSE(direct->Busy());
+  auto window = Open(Write(QStringLiteral("small.csv"), "Car;Wheel\n"));
+  window->show();
+  window->SetBackgroundBytes(1);
+  window->Control()->Graph()->GetNode("Wheel", false)->SetSelected(true);
+  ASSERT_TRUE(window->OpenFile(file, {}));
+  EXPECT_TRUE(window->Busy());
+  EXPECT_EQ(Edges(*window), "Wheel->Car");  // shown until the new graph is complete
+  ASSERT_TRUE(WaitFor([&] { return !window->Busy(); }));
+  EXPECT_EQ(window->CurrentFile(), file);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("many.csv \u2013 ") + kCaption);
+  EXPECT_EQ(window->Control()->Graph()->FirstSelected(), nullptr);
+  EXPECT_EQ(Edges(*window), Edges(*direct));
+  EXPECT_EQ(Drawing(*window->Control()), Drawing(*direct->Control()));
+  EXPECT_EQ(window->Counts()->text(), direct->Counts()->text());
+
+  // A reload on the worker keeps the selection too; a failing one keeps the drawing.
+  window->Control()->Graph()->GetNode("Assembly 7", false)->SetSelected(true);
+  ASSERT_TRUE(window->Reload());
+  ASSERT_TRUE(WaitFor([&] { return !window->Busy(); }));
+  ASSERT_TRUE(window->Control()->Graph()->FirstSelected());
+  EXPECT_EQ(window->Control()->Graph()->FirstSelected()->Caption(), "Assembly 7");
+  Write(QStringLiteral("many.csv"), ManyLines(3000) + "A;B;many\n");
+  ASSERT_TRUE(window->OpenFile(file, TReadOptions{.weights = true}));
+  ASSERT_TRUE(WaitFor([&] { return !window->Busy(); }));
+  EXPECT_EQ(Edges(*window), Edges(*direct));
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_EQ(messages_[0], QStringLiteral("Invalid weight \"many\" in line 3001 of \"%1\"").arg(file));
+}
+
+TEST_F(ViewerWindowTest, CancelOfAMillionLineRead) {
+  auto window = Open(Write(QStringLiteral("small.csv"), "Car;Wheel\n"));
+  window->show();
+  const QString file = Write(QStringLiteral("million.csv"), ManyLines(1000000));
+  ASSERT_TRUE(window->OpenFile(file, {}));
+  ASSERT_TRUE(window->Busy());
+  QElapsedTimer shown;
+  shown.start();
+  while (shown.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 50);  // the progress shows
+  ASSERT_TRUE(window->Busy()) << "read before it could be cancelled";
+  auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("ReadProgress"));
+  ASSERT_TRUE(progress);
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_TRUE(WaitFor([&] { return progress->value() > 0; }));  // lines are being checked
+  auto* cancel = progress->findChild<QPushButton*>();
+  ASSERT_TRUE(cancel);
+  QElapsedTimer timer;
+  timer.start();
+  cancel->click();
+  EXPECT_FALSE(window->Busy());
+  RecordProperty("cancel_ms", static_cast<int>(timer.elapsed()));
+  EXPECT_EQ(Edges(*window), "Wheel->Car");
+  EXPECT_EQ(window->CurrentFile(), dir_.filePath(QStringLiteral("small.csv")));
+  EXPECT_TRUE(messages_.isEmpty());
+}
+
+TEST_F(ViewerWindowTest, ClosingTheWindowEndsTheRead) {
+  auto window = Open(Write(QStringLiteral("small.csv"), "Car;Wheel\n"));
+  window->show();
+  window->SetBackgroundBytes(1);
+  ASSERT_TRUE(window->OpenFile(Write(QStringLiteral("many.csv"), ManyLines(200000)), {}));
+  ASSERT_TRUE(window->Busy());
+  window->close();
+  EXPECT_FALSE(window->Busy());
+  ASSERT_TRUE(window->OpenFile(dir_.filePath(QStringLiteral("many.csv")), {}));
+  window.reset();  // destroyed while reading: nothing may leak or report to it later
+  QApplication::processEvents();
 }
 
 TEST_F(ViewerWindowTest, ExportImageWritesPngAndSvg) {
