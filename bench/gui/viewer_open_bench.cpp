@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <fstream>
 
 #include "app/viewer_window.h"
@@ -48,12 +47,3 @@ BENCHMARK(BM_ViewerOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->
 
 }  // namespace
 }  // namespace gozinto::bench
-
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -210,22 +210,22 @@ TEST_F(ViewerWindowTest, DroppedFileOpens) {
 
 TEST_F(ViewerWindowTest, ChangedFileReloadsKeepingSelectionAndScrollPosition) {
   QByteArray lines;
-  for (int i = 0; i < 80; ++i) lines += "Assembly;Part " + QByteArray::number(i) + "\n";
+  for (int i = 0; i < 80; ++i) lines += "Assembly;Item " + QByteArray::number(i) + "\n";
   const QString file = Write(QStringLiteral("tall.csv"), lines);
   auto window = Open(file);
   window->show();
   TLvlGraphControl& control = *window->Control();
   control.viewport()->grab();
-  control.Graph()->GetNode("Part 70", false)->SetSelected(true);
-  control.Graph()->GetNode("Part 3", false)->SetSelected(true);
+  control.Graph()->GetNode("Item 70", false)->SetSelected(true);
+  control.Graph()->GetNode("Item 3", false)->SetSelected(true);
   control.SetScrollTop(300);
   ASSERT_EQ(control.ScrollTop(), 300);
-  // Part 3 goes away, a new part arrives.
-  Write(QStringLiteral("tall.csv"), lines.replace("Assembly;Part 3\n", "") + "Assembly;Part new\n");
-  ASSERT_TRUE(WaitFor([&] { return control.Graph()->GetNode("Part new", false) != nullptr; }));
-  EXPECT_EQ(control.Graph()->GetNode("Part 3", false), nullptr);
+  // Item 3 goes away, a new item arrives.
+  Write(QStringLiteral("tall.csv"), lines.replace("Assembly;Item 3\n", "") + "Assembly;Item new\n");
+  ASSERT_TRUE(WaitFor([&] { return control.Graph()->GetNode("Item new", false) != nullptr; }));
+  EXPECT_EQ(control.Graph()->GetNode("Item 3", false), nullptr);
   ASSERT_TRUE(control.Graph()->FirstSelected());
-  EXPECT_EQ(control.Graph()->FirstSelected()->Caption(), "Part 70");
+  EXPECT_EQ(control.Graph()->FirstSelected()->Caption(), "Item 70");
   EXPECT_EQ(control.Graph()->FirstSelected()->NextSelected(), nullptr);
   EXPECT_EQ(control.ScrollTop(), 300);
   EXPECT_TRUE(messages_.isEmpty());
