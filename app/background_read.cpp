@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "graph/error.h"
 #include "graph/lvl_graph.h"
 
 namespace gozinto {
@@ -35,12 +36,14 @@ const char* TBackgroundRead::Step() const {
 
 void TBackgroundRead::Run(const std::string& fileName, const TReadOptions& options) {
   try {
-    const TCheckedText checked = CheckGraphFile(fileName, options, &watch_);
-    step_ = 1;
-    auto read = std::make_unique<TLvlGraph>();
-    report = ReadCheckedText(*read, checked, options, &watch_);
-    ColorNodesByRole(*read);
-    graph = std::move(read);
+    NameOutOfMemory("reading \"" + fileName + "\"", [&] {
+      const TCheckedText checked = CheckGraphFile(fileName, options, &watch_);
+      step_ = 1;
+      auto read = std::make_unique<TLvlGraph>();
+      report = ReadCheckedText(*read, checked, options, &watch_);
+      ColorNodesByRole(*read);
+      graph = std::move(read);
+    });
   } catch (const EReadCancelled&) {
     cancelled = true;
   } catch (const std::exception& failure) {

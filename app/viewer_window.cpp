@@ -163,7 +163,8 @@ bool TViewerWindow::OpenFile(const QString& fileName, const TReadOptions& option
   }
   TCheckedText checked;
   try {
-    checked = CheckGraphFile(path.toStdString(), options);
+    checked = NameOutOfMemory("reading \"" + path.toStdString() + "\"",
+                              [&] { return CheckGraphFile(path.toStdString(), options); });
   } catch (const std::exception& error) {
     kept_.reset();
     ShowErrorBox(this, QString::fromUtf8(error.what()));
