@@ -39,6 +39,16 @@ int TMainForm::Scale(int designValue, int screenPixelsPerInch, int designPixelsP
 }
 
 std::unique_ptr<TMainForm> TMainForm::Create() {
+  std::unique_ptr<TMainForm> form = CreateWithoutFile();
+  try {
+    form->FormCreate();
+  } catch (const std::exception& error) {
+    ShowErrorBox(form.get(), QString::fromUtf8(error.what()));
+  }
+  return form;
+}
+
+std::unique_ptr<TMainForm> TMainForm::CreateWithoutFile() {
   std::unique_ptr<TMainForm> form(new TMainForm());
   QFile resource(QStringLiteral(":/app/main_form.json"));
   if (!resource.open(QIODevice::ReadOnly)) throw ELvlGraphError("The main window's stored settings are missing");
@@ -50,19 +60,13 @@ std::unique_ptr<TMainForm> TMainForm::Create() {
   form->setGeometry(Scale(form->Left(), screenPixelsPerInch, design), Scale(form->Top(), screenPixelsPerInch, design),
                     Scale(form->ClientWidth(), screenPixelsPerInch, design),
                     Scale(form->ClientHeight(), screenPixelsPerInch, design));
-
-  try {
-    form->FormCreate();
-  } catch (const std::exception& error) {
-    ShowErrorBox(form.get(), QString::fromUtf8(error.what()));
-  }
   return form;
 }
 
 void TMainForm::FormCreate() {
   TLvlGraph& graph = *lvlGraphControl1_->Graph();
-  const TReadReport report = NameOutOfMemory("reading demo.csv", [&] { return ReadGraphFile(graph, "demo.csv"); });
-  for (int64_t line : report.skippedLines)
+  report_ = NameOutOfMemory("reading demo.csv", [&] { return ReadGraphFile(graph, "demo.csv"); });
+  for (int64_t line : report_.skippedLines)
     std::fprintf(stderr, "demo.csv:%lld: line skipped: it has fewer than two fields\n", static_cast<long long>(line));
   ColorNodesByRole(graph);
 }

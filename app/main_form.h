@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "graph/input_file.h"
+
 namespace gozinto {
 
 class TLvlGraphControl;
@@ -24,6 +26,8 @@ public:
   // screen's, then runs FormCreate. An error leaving FormCreate goes to the error box; the
   // window opens all the same, with whatever the graph holds.
   static std::unique_ptr<TMainForm> Create();
+  // As Create, without FormCreate: the window for a file the viewer was asked to open.
+  static std::unique_ptr<TMainForm> CreateWithoutFile();
 
   TLvlGraphControl* LvlGraphControl1() const { return lvlGraphControl1_; }
 
@@ -43,6 +47,9 @@ public:
   // The creation handler: reads "demo.csv" and colours the nodes. Raises the reader's error.
   void FormCreate();
 
+  // What FormCreate read.
+  const TReadReport& Report() const { return report_; }
+
   // Design geometry scaled by the screen's resolution, halves to even.
   static int Scale(int designValue, int screenPixelsPerInch, int designPixelsPerInch);
 
@@ -52,6 +59,7 @@ private:
   TLvlGraphControl* lvlGraphControl1_;
   int designPixelsPerInch_ = 96;
   bool layoutFailureShown_ = false;
+  TReadReport report_;
 };
 
 }  // namespace gozinto

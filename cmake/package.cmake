@@ -8,6 +8,7 @@ include(CMakePackageConfigHelpers)
 # node index of the work tables, the text measures) stay inside the libraries.
 set(GOZINTO_PUBLIC_HEADERS
   graph/color.h graph/edge.h graph/error.h graph/graph.h graph/input_file.h graph/level.h
+  graph/read_notices.h graph/read_options.h
   graph/lvl_graph.h graph/lvl_list.h graph/neighbours.h graph/node.h graph/rounding.h
   graph/types.h
   layout/minimize_crossings.h layout/node_colors.h layout/random.h layout/thorough_crossings.h)

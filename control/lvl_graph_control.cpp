@@ -1,4 +1,5 @@
 #include "control/lvl_graph_control.h"
+#include "control/update_guard.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,12 +25,7 @@ TCustomLvlGraphControl::TCustomLvlGraphControl(QWidget* parent) : QAbstractScrol
   setFocusPolicy(Qt::StrongFocus);
 
   graph_ = std::make_unique<TLvlGraph>();
-  graph_->OnInvalidate = [this](TLvlGraph* sender) { GraphInvalidate(sender); };
-  graph_->OnSelectionChanged = [this](TLvlGraph* sender) { GraphSelectionChanged(sender); };
-  graph_->OnStructureChanged = [this](TLvlGraph* sender, TLvlGraphElement* element,
-                                      TStructureOperation operation) {
-    GraphStructureChanged(sender, element, operation);
-  };
+  HookGraph();
   nodeStyle_ = std::make_unique<TLvlGraphNodeStyle>(this);
   nodeStyleRef_ = nodeStyle_.get();
   edgeStyle_ = std::make_unique<TLvlGraphEdgeStyle>(this);
@@ -49,6 +45,30 @@ TCustomLvlGraphControl::TCustomLvlGraphControl(QWidget* parent) : QAbstractScrol
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { SetScrollLeft(value); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { SetScrollTop(value); });
   resize(200, 200);
+}
+
+void TCustomLvlGraphControl::HookGraph() {
+  graph_->OnInvalidate = [this](TLvlGraph* sender) { GraphInvalidate(sender); };
+  graph_->OnSelectionChanged = [this](TLvlGraph* sender) { GraphSelectionChanged(sender); };
+  graph_->OnStructureChanged = [this](TLvlGraph* sender, TLvlGraphElement* element,
+                                      TStructureOperation operation) {
+    GraphStructureChanged(sender, element, operation);
+  };
+}
+
+void TCustomLvlGraphControl::ReplaceGraph(std::unique_ptr<TLvlGraph> graph) {
+  TUpdateGuard update(*this);
+  const bool hadSelection = graph_->FirstSelected() != nullptr;
+  nodeUnderMouse_ = nullptr;
+  edgeNearMouse_ = nullptr;
+  edgesToDraw_.clear();
+  graph_->OnInvalidate = nullptr;
+  graph_->OnSelectionChanged = nullptr;
+  graph_->OnStructureChanged = nullptr;
+  graph_ = std::move(graph);
+  HookGraph();
+  InvalidateAutoLayout();
+  if (hadSelection) GraphSelectionChanged(graph_.get());
 }
 
 TCustomLvlGraphControl::~TCustomLvlGraphControl() {

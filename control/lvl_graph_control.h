@@ -65,6 +65,11 @@ public:
   /// The graph shown; owned by the control for its whole life. Fill it through its model
   /// operations: every structure change marks the layout as needed (with lgoAutoLayout).
   TLvlGraph* Graph() const { return graph_.get(); }
+  /// Shows `graph` (not null, with no handlers of its own) instead: the graph shown so far is
+  /// destroyed without reporting to the control, the mouse forgets its node and edge, the
+  /// layout is marked as needed and OnSelectionChanged fires when a selection went away.
+  /// For a graph filled elsewhere, for instance read off the GUI thread and handed over whole.
+  void ReplaceGraph(std::unique_ptr<TLvlGraph> graph);
   /// The owned node style; change its properties directly.
   TLvlGraphNodeStyle* NodeStyle() const { return nodeStyleRef_; }
   /// Copies the given style into the owned one (Assign); the owned object stays.
@@ -323,6 +328,7 @@ protected:
   void SetPixelPerWeight(float value) { pixelPerWeight_ = value; }
 
 private:
+  void HookGraph();
   void ClearNodeStyleReference() { nodeStyleRef_ = nullptr; }
   void ClearEdgeStyleReference() { edgeStyleRef_ = nullptr; }
   // The reason when the layout failed.

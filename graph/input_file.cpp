@@ -1,8 +1,6 @@
 #include "graph/input_file.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -78,14 +76,21 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// A finite, non-negative decimal number with '.' as separator, at most 1e9.
-bool ParseWeight(std::string_view text, float& weight) {
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return false;
-  if (!std::isfinite(value) || value < 0 || value > 1e9) return false;
-  weight = static_cast<float>(value);
-  return true;
+// The characters of 0x80..0x9F; the five bytes Windows-1252 leaves undefined keep their
+// C1 control code, so no byte is lost.
+constexpr uint16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string DecodeWindows1252(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    AppendUtf8(out, byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte);
+  }
+  return out;
 }
 
 }  // namespace
@@ -111,6 +116,47 @@ std::string DecodeText(std::string bytes) {
   if (StartsWith(view, "\xFF\xFE")) return DecodeUtf16(view.substr(2), false);
   if (StartsWith(view, "\xFE\xFF")) return DecodeUtf16(view.substr(2), true);
   return bytes;
+}
+
+std::string DecodeText(std::string bytes, TTextEncoding encoding, bool* readAsUtf8) {
+  if (readAsUtf8) *readAsUtf8 = false;
+  switch (encoding) {
+    case TTextEncoding::windows1252:
+      return DecodeWindows1252(bytes);
+    case TTextEncoding::utf8:
+      if (readAsUtf8) *readAsUtf8 = true;
+      return StartsWith(bytes, "\xEF\xBB\xBF") ? bytes.substr(3) : std::move(bytes);
+    case TTextEncoding::automatic:
+      break;
+  }
+  if (readAsUtf8) *readAsUtf8 = !StartsWith(bytes, "\xFF\xFE") && !StartsWith(bytes, "\xFE\xFF");
+  return DecodeText(std::move(bytes));
+}
+
+bool IsValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    int length = 0;
+    uint32_t code = 0, min = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F, min = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F, min = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07, min = 0x10000;
+    else return false;
+    if (i + length > text.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -145,32 +191,83 @@ std::vector<std::string_view> SplitFields(std::string_view line, char separator)
   }
 }
 
-TReadReport ReadEdges(TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
+namespace {
+
+// The one walk over the lines both reading and checking take: `onEdge(fields, weight)` for
+// every line with two fields or more (weight null without a quantity).
+template <class TOnEdge>
+TReadReport ForEachEdgeLine(std::string_view text, const TReadOptions& options, TOnEdge onEdge,
+                            TReadWatch* watch = nullptr) {
+  constexpr size_t kWatchEvery = 4096;
   TReadReport report;
   const std::vector<std::string_view> lines = SplitLines(text);
   report.lineCount = static_cast<int64_t>(lines.size());
+  if (watch) watch->total = static_cast<int64_t>(text.size());
   std::vector<std::string_view> fields;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    fields = SplitFields(lines[i]);
+  for (size_t i = options.skipFirstLine ? 1 : 0; i < lines.size(); ++i) {
+    if (watch && i % kWatchEvery == 0) {
+      if (watch->cancelled) throw EReadCancelled();
+      watch->done = lines[i].data() - text.data();
+    }
+    fields = SplitFields(lines[i], options.separator);
     if (fields.size() < 2) {
       report.skippedLines.push_back(static_cast<int64_t>(i) + 1);
+      if (report.skippedTexts.size() < kSkippedTextsKept) report.skippedTexts.emplace_back(lines[i]);
       continue;
     }
     float weight = 0;
     bool hasWeight = options.weights && fields.size() > 2 && !fields[2].empty();
-    if (hasWeight && !ParseWeight(fields[2], weight))
+    if (hasWeight && !ParseQuantity(fields[2], options.separator, weight))
       throw ELvlGraphError("Invalid weight \"" + std::string(fields[2]) + "\" in line " +
                            std::to_string(i + 1) + " of \"" + options.fileName + "\"");
-    TLvlGraphEdge* edge = graph.GetEdge(fields[1], fields[0], true);
-    if (hasWeight) edge->SetWeight(weight);
+    onEdge(fields, hasWeight ? &weight : nullptr);
   }
   return report;
 }
 
-TReadReport ReadGraphFile(TLvlGraph& graph, const std::string& fileName, TReadOptions options) {
-  const std::string text = DecodeText(ReadFileBytes(fileName));
+TReadReport ReadEdgesWatched(TLvlGraph& graph, std::string_view text, const TReadOptions& options,
+                             TReadWatch* watch) {
+  return ForEachEdgeLine(
+      text, options,
+      [&](const std::vector<std::string_view>& fields, const float* weight) {
+        TLvlGraphEdge* edge = graph.GetEdge(fields[1], fields[0], true);
+        if (weight) edge->SetWeight(*weight);
+      },
+      watch);
+}
+
+}  // namespace
+
+TReadReport ReadEdges(TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
+  return ReadEdgesWatched(graph, text, options, nullptr);
+}
+
+TCheckedText CheckGraphFile(const std::string& fileName, TReadOptions options, TReadWatch* watch) {
+  TCheckedText checked;
+  checked.text = DecodeText(ReadFileBytes(fileName), options.encoding, &checked.readAsUtf8);
   options.fileName = fileName;
-  return ReadEdges(graph, text, options);
+  ForEachEdgeLine(checked.text, options, [](const std::vector<std::string_view>&, const float*) {}, watch);
+  return checked;
+}
+
+TReadReport ReadCheckedText(TLvlGraph& graph, const TCheckedText& checked, const TReadOptions& options,
+                            TReadWatch* watch) {
+  TReadReport report = ReadEdgesWatched(graph, checked.text, options, watch);
+  report.notices = FindReadNotices(graph, checked.text, options);
+  report.notices.notUtf8 = checked.readAsUtf8 && !IsValidUtf8(checked.text);
+  return report;
+}
+
+TReadReport ReadGraphBytes(TLvlGraph& graph, std::string bytes, const TReadOptions& options) {
+  TCheckedText text;
+  text.text = DecodeText(std::move(bytes), options.encoding, &text.readAsUtf8);
+  return ReadCheckedText(graph, text, options);
+}
+
+TReadReport ReadGraphFile(TLvlGraph& graph, const std::string& fileName, TReadOptions options) {
+  std::string bytes = ReadFileBytes(fileName);
+  options.fileName = fileName;
+  return ReadGraphBytes(graph, std::move(bytes), options);
 }
 
 void ColorNodesByRole(TLvlGraph& graph) {

@@ -1,16 +1,21 @@
 #pragma once
 /// @file
-/// The input file: one edge per line, fields split at every ';' (no quoting, no trimming),
-/// field 1 the target caption, field 2 the source caption, later fields ignored. A UTF-8,
-/// UTF-16 LE or UTF-16 BE byte-order mark selects the encoding, otherwise UTF-8. Lines end
-/// at CR, LF or CRLF; the file's last line break starts no further line.
+/// The input file: one edge per line, fields split at every separator (';' unless the
+/// reading options say otherwise; no quoting, no trimming), field 1 the target caption,
+/// field 2 the source caption, later fields ignored. A UTF-8, UTF-16 LE or UTF-16 BE
+/// byte-order mark selects the encoding, otherwise UTF-8. Lines end at CR, LF or CRLF; the
+/// file's last line break starts no further line.
 
+#include <atomic>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "graph/graph.h"
+#include "graph/read_notices.h"
+#include "graph/read_options.h"
 
 namespace gozinto {
 
@@ -21,20 +26,18 @@ std::string ReadFileBytes(const std::string& fileName);
 /// The file's text as UTF-8: the byte-order mark removed, UTF-16 converted (an unpaired
 /// surrogate or a lone last byte becomes U+FFFD), UTF-8 kept byte for byte, valid or not.
 std::string DecodeText(std::string bytes);
+/// As DecodeText for TTextEncoding::automatic; `utf8` honours only a UTF-8 byte-order mark,
+/// `windows1252` converts every byte. Sets `readAsUtf8` (when given) to whether the result
+/// holds the bytes as they were, UTF-8 or not.
+std::string DecodeText(std::string bytes, TTextEncoding encoding, bool* readAsUtf8 = nullptr);
+/// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+/// U+10FFFF).
+bool IsValidUtf8(std::string_view text);
 
 /// The lines of decoded text, without their line breaks (CR, LF or CRLF); views into `text`.
 std::vector<std::string_view> SplitLines(std::string_view text);
 /// The fields of a line, split at every `separator`; views into `line`.
 std::vector<std::string_view> SplitFields(std::string_view line, char separator = ';');
-
-/// How ReadEdges and ReadGraphFile read.
-struct TReadOptions {
-  /// A present, non-empty third field is the edge's weight (set after GetEdge, so a repeated
-  /// line sets it again). Without this option the third field is ignored.
-  bool weights = false;
-  /// Names the input in error messages.
-  std::string fileName;
-};
 
 /// What ReadEdges found.
 struct TReadReport {
@@ -42,16 +45,56 @@ struct TReadReport {
   int64_t lineCount = 0;
   /// 1-based numbers of the lines with fewer than two fields; they add nothing.
   std::vector<int64_t> skippedLines;
+  /// The text of the first kSkippedTextsKept skipped lines, in the order of skippedLines.
+  std::vector<std::string> skippedTexts;
+  /// What ReadGraphBytes noticed about the text; ReadEdges leaves it empty.
+  TReadNotices notices;
 };
+
+/// How many skipped lines' texts a report keeps (a file of empty lines has millions).
+inline constexpr size_t kSkippedTextsKept = 1000;
 
 /// Adds the edges of already decoded text to the graph, in line order: GetEdge by captions
 /// with field 2 as source and field 1 as target, creating what is missing. With
-/// TReadOptions::weights a third field that is no number raises ELvlGraphError with
+/// TReadOptions::weights a third field that ParseQuantity refuses raises ELvlGraphError with
 /// `Invalid weight "<field>" in line <n> of "<fileName>"`; the lines before it stay added.
 TReadReport ReadEdges(TLvlGraph& graph, std::string_view text, const TReadOptions& options = {});
 
-/// ReadFileBytes + DecodeText + ReadEdges. A file that cannot be read raises as in
-/// ReadFileBytes and adds nothing.
+/// A file's text, decoded, before it is added to a graph.
+struct TCheckedText {
+  std::string text;
+  /// Whether `text` holds the file's bytes as they were (UTF-8, valid or not).
+  bool readAsUtf8 = false;
+};
+
+/// Watches a read from another thread: `done` counts the characters of the text behind the
+/// lines handled so far, of `total`; a set `cancelled` ends the read with EReadCancelled at
+/// the next few thousand lines.
+struct TReadWatch {
+  std::atomic<bool> cancelled{false};
+  std::atomic<int64_t> done{0};
+  std::atomic<int64_t> total{0};
+};
+
+/// A read that TReadWatch::cancelled ended; the graph holds the lines before it.
+class EReadCancelled : public std::runtime_error {
+public:
+  EReadCancelled() : std::runtime_error("cancelled") {}
+};
+
+/// ReadFileBytes + DecodeText, then every line checked as ReadEdges would read it: raises
+/// exactly the errors ReadGraphFile raises, without touching any graph, so that a viewer
+/// replaces the graph it shows only with a file that reads.
+TCheckedText CheckGraphFile(const std::string& fileName, TReadOptions options, TReadWatch* watch = nullptr);
+/// ReadEdges of checked text (its quantities then raise nothing) + FindReadNotices.
+TReadReport ReadCheckedText(TLvlGraph& graph, const TCheckedText& checked, const TReadOptions& options,
+                            TReadWatch* watch = nullptr);
+
+/// DecodeText + ReadEdges + FindReadNotices on the bytes of a whole file.
+TReadReport ReadGraphBytes(TLvlGraph& graph, std::string bytes, const TReadOptions& options);
+
+/// ReadFileBytes + ReadGraphBytes, `fileName` naming the input in messages. A file that
+/// cannot be read raises as in ReadFileBytes and adds nothing.
 TReadReport ReadGraphFile(TLvlGraph& graph, const std::string& fileName, TReadOptions options = {});
 
 /// The role colour of every node: yellow without in-edges, green with in-edges but no

@@ -14,16 +14,23 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGOZINTO_SANITIZE=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 
-# The installed package as embedders see it: both libraries (a release build) and their
-# headers installed into a fresh prefix, every installed header compiled on its own, the
+# The installed package as embedders see it: both libraries (a release build), their
+# headers and the viewer installed into a fresh prefix, every installed header compiled on its own, the
 # embedding example built against the package and its screenshot checked offscreen, and the
 # API documentation built with warnings as errors.
 ensure_packages "${DOC_PACKAGES[@]}"
 prefix="$(pwd)/build/package-prefix"
 rm -rf "$prefix"
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOZINTO_TESTS=OFF -DGOZINTO_DOCS=ON
-cmake --build build/package --target lvlgraph lvlgraph_control docs
+cmake --build build/package --target lvlgraph lvlgraph_control gozintograph docs
 cmake --install build/package --prefix "$prefix"
+# The viewer with what puts it into application menus and "Open with" for CSV files.
+for installed in bin/gozintograph share/applications/gozintograph.desktop \
+                 share/icons/hicolor/scalable/apps/gozintograph.svg; do
+  [ -e "$prefix/$installed" ] || { echo "not installed: $installed" >&2; exit 1; }
+done
+grep -q '^Exec=gozintograph %f$' "$prefix/share/applications/gozintograph.desktop"
+grep -q '^MimeType=.*text/csv;' "$prefix/share/applications/gozintograph.desktop"
 cmake -S tests/package -B build/package-check -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
 cmake --build build/package-check
 cmake -S examples/embed -B build/embed -G Ninja -DCMAKE_PREFIX_PATH="$prefix"

@@ -111,9 +111,21 @@ void ReportSkippedLines(const std::string& input, const std::vector<int64_t>& li
                  lines.size() - kShown);
 }
 
+TReadReport ReadInput(TLvlGraph& graph, const TExportOptions& options) {
+  if (options.input != "-") return ReadGraphFile(graph, options.input, options.reading);
+  std::string bytes;
+  char buffer[1 << 16];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+  if (std::ferror(stdin)) Fail("cannot read standard input");
+  TReadOptions reading = options.reading;
+  reading.fileName = "standard input";
+  return ReadGraphBytes(graph, std::move(bytes), reading);
+}
+
 int Export(const TExportOptions& options) {
   std::error_code error;
-  if (options.output != "-" && std::filesystem::equivalent(options.input, options.output, error))
+  if (options.output != "-" && options.input != "-" && std::filesystem::equivalent(options.input, options.output, error))
     Fail("refusing to overwrite the input \"" + options.input + "\"");
   TOutputFile::CheckTarget(options.output);
 
@@ -125,9 +137,7 @@ int Export(const TExportOptions& options) {
   control.BeginUpdate();
   TReadReport report;
   try {
-    report = NameOutOfMemory("reading \"" + options.input + "\"", [&] {
-      return ReadGraphFile(graph, options.input, TReadOptions{.weights = options.weights, .fileName = {}});
-    });
+    report = NameOutOfMemory("reading \"" + options.input + "\"", [&] { return ReadInput(graph, options); });
   } catch (...) {
     control.EndUpdate();
     throw;
@@ -180,15 +190,15 @@ int main(int argc, char** argv) {
   // Headless by design: no display is needed or used.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(kExportUsage, stdout);
+  if (AsksForHelp(args)) {
+    std::fputs(ExportUsage().c_str(), stdout);
     return 0;
   }
   TExportOptions options;
   try {
     options = ParseExportOptions(args);
   } catch (const EUsageError& error) {
-    std::fprintf(stderr, "gozinto-export: %s\n\n%s", error.what(), kExportUsage);
+    std::fprintf(stderr, "gozinto-export: %s\n\n%s", error.what(), ExportUsage().c_str());
     return 2;
   }
   qInstallMessageHandler(QtMessages);

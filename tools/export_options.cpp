@@ -6,12 +6,20 @@
 
 namespace gozinto {
 
-const char* const kExportUsage =
+namespace {
+
+const char* const kUsageHead =
     "usage: gozinto-export INPUT -o OUTPUT [options]\n"
     "\n"
-    "Lays out the bill of materials INPUT as the viewer does and writes OUTPUT by its\n"
-    "extension: .png, .svg, .json (any case), or - for JSON on standard output.\n"
+    "Lays out the bill of materials INPUT (- for standard input) as the viewer does and\n"
+    "writes OUTPUT by its extension: .png, .svg, .json (any case), or - for JSON on\n"
+    "standard output.\n"
     "\n"
+    "Reading:\n";
+
+const char* const kUsageLayout =
+    "\n"
+    "Layout and output:\n"
     "  -T png|svg|json               the format, whatever the extension; without -o the\n"
     "                                output is standard output\n"
     "  --split-mode lgesNone|lgesSeparate|lgesMergeSource|lgesMergeTarget|lgesMergeHighest\n"
@@ -29,12 +37,10 @@ const char* const kExportUsage =
     "                                to stay within --max-size)\n"
     "  --max-size N                  longest side of a PNG in pixels (default 16384): a\n"
     "                                larger drawing is scaled down, with a note\n"
-    "  --weights                     a third field is the edge's weight\n"
     "  --max-hidden-nodes N          the most hidden nodes splitting long edges may create\n"
     "                                (default 2000000; -1 for no limit)\n"
     "  --stats                       step times, counts and crossings on standard error\n";
 
-namespace {
 
 [[noreturn]] void Fail(const std::string& why) { throw EUsageError(why); }
 
@@ -90,6 +96,14 @@ TLvlGraphEdgeSplitMode ParseSplitMode(const std::string& text) {
 }
 
 }  // namespace
+
+std::string ExportUsage() { return std::string(kUsageHead) + kReadOptionsUsage + kUsageLayout; }
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") return true;
+  return false;
+}
 
 TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
   TExportOptions options;
@@ -148,7 +162,19 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
     } else if (arg == "--max-hidden-nodes") {
       options.maxHiddenNodes = ParseMaxHiddenNodes(arg, value());
     } else if (arg == "--weights") {
-      options.weights = true;
+      options.reading.weights = true;
+    } else if (arg == "--separator") {
+      const std::string& text = value();
+      const std::optional<char> separator = ParseSeparator(text);
+      if (!separator) Fail("--separator: not one character (or tab): " + text);
+      options.reading.separator = *separator;
+    } else if (arg == "--skip-first-line") {
+      options.reading.skipFirstLine = true;
+    } else if (arg == "--encoding") {
+      const std::string& text = value();
+      const std::optional<TTextEncoding> encoding = ParseEncoding(text);
+      if (!encoding) Fail("--encoding: unknown value " + text + " (auto, utf-8 or windows-1252)");
+      options.reading.encoding = *encoding;
     } else if (arg == "--stats") {
       options.stats = true;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/control_types.h"
+#include "graph/read_options.h"
 
 namespace gozinto {
 
@@ -22,7 +23,7 @@ enum class TExportCrossings { builtin, thorough };
 enum class TExportFormat { png, svg, json };
 
 struct TExportOptions {
-  std::string input;
+  std::string input;   // "-" is standard input
   std::string output;  // "-" is standard output
   TExportFormat format = TExportFormat::json;  // -T, else the output's extension
   std::optional<TLvlGraphEdgeSplitMode> splitMode;
@@ -37,14 +38,18 @@ struct TExportOptions {
   int32_t screenHeight = 1080;
   std::optional<double> scale;  // none: 1, or what keeps the image within maxSize
   int32_t maxSize = 16384;      // pixels on the longer side of a PNG
-  bool weights = false;
   std::optional<int64_t> maxHiddenNodes;
+  TReadOptions reading;
   bool stats = false;
 };
 
 // Raises EUsageError with a one-line reason.
 TExportOptions ParseExportOptions(const std::vector<std::string>& args);
 
-extern const char* const kExportUsage;
+// Whether the command line asks for the usage text, wherever --help or -h stands.
+bool AsksForHelp(const std::vector<std::string>& args);
+
+// The whole usage text.
+std::string ExportUsage();
 
 }  // namespace gozinto

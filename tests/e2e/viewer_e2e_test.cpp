@@ -107,10 +107,12 @@ protected:
     viewer_.kill();
     viewer_.waitForFinished();
   }
-  void StartViewer() {
-    viewer_.setProcessEnvironment(x_.Environment());
+  void StartViewer(const QStringList& args = {}) {
+    QProcessEnvironment env = x_.Environment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+    viewer_.setProcessEnvironment(env);
     viewer_.setWorkingDirectory(dir_.path());
-    viewer_.start(QStringLiteral(GOZINTO_VIEWER), {});
+    viewer_.start(QStringLiteral(GOZINTO_VIEWER), args);
     ASSERT_TRUE(viewer_.waitForStarted());
   }
 
@@ -118,6 +120,65 @@ protected:
   QTemporaryDir dir_;
   QProcess viewer_;
 };
+
+// Raw parts yellow, assemblies blue, the product green: a screenshot of the window in which
+// all three roles show, taken as soon as the first paint has drawn them.
+QImage ShotWithAllRoles(const TXServer& x, const QString& window) {
+  const QRgb yellow = qRgb(0xFF, 0xFF, 0x00), blue = qRgb(0x00, 0x00, 0xFF), green = qRgb(0x00, 0x80, 0x00);
+  QImage shot;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    shot = x.Screenshot(window);
+    if (NodePixels(shot, yellow) > 0 && NodePixels(shot, blue) > 0 && NodePixels(shot, green) > 0) break;
+    QThread::msleep(100);
+  }
+  return shot;
+}
+
+TEST_F(ViewerEndToEndTest, OpensTheFileNamedOnTheCommandLine) {
+  // No demo.csv here: the file named is what shows, found relative to the start folder.
+  QDir(dir_.path()).mkdir(QStringLiteral("boms"));
+  std::ofstream(QDir(dir_.path()).filePath(QStringLiteral("boms/bike.csv")).toStdString())
+      << "Fahrrad,Rahmen\nFahrrad,Laufrad\nLaufrad,Speiche\n";
+  StartViewer({QStringLiteral("--separator"), QStringLiteral(","), QStringLiteral("boms/bike.csv")});
+  const auto window = x_.FindWindow(QStringLiteral("bike.csv \u2013 ") + kCaption, 60s);
+  ASSERT_TRUE(window) << "no window titled with the file";
+  const QImage shot = ShotWithAllRoles(x_, *window);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_GT(NodePixels(shot, qRgb(0xFF, 0xFF, 0x00)), 0);
+  EXPECT_GT(NodePixels(shot, qRgb(0x00, 0x00, 0xFF)), 0);
+  EXPECT_GT(NodePixels(shot, qRgb(0x00, 0x80, 0x00)), 0);
+  EXPECT_EQ(viewer_.state(), QProcess::Running);
+}
+
+TEST(ViewerCommandLineEndToEndTest, HelpAndVersionPrintAndExitWithoutADisplay) {
+  struct Case {
+    QStringList args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("--help")}, "--encoding <auto|utf-8|windows-1252>"},
+      {{QStringLiteral("some.csv"), QStringLiteral("--weights"), QStringLiteral("-h")}, "decimal comma (1,5)"},
+      {{QStringLiteral("--version")}, "gozintograph 0."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(GOZINTO_VIEWER), c.args);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardOutput().contains(c.expected));
+  }
+  QProcess bad;
+  bad.start(QStringLiteral(GOZINTO_VIEWER), {QStringLiteral("--encoding"), QStringLiteral("ebcdic")});
+  ASSERT_TRUE(bad.waitForFinished(30000));
+  EXPECT_EQ(bad.exitCode(), 2);
+  EXPECT_TRUE(bad.readAllStandardError().contains("--encoding: unknown value ebcdic"));
+}
 
 TEST_F(ViewerEndToEndTest, ShowsTheBillOfMaterialsInRoleColours) {
   std::ofstream(QDir(dir_.path()).filePath(QStringLiteral("demo.csv")).toStdString())

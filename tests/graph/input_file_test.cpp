@@ -174,7 +174,7 @@ TEST_F(InputFileTest, WeightsOption) {
   EXPECT_EQ(graph.GetEdge("c", "a", false)->Weight(), 0.0f);
   EXPECT_EQ(graph.GetEdge("d", "a", false)->Weight(), 0.0f);
 
-  for (const char* bad : {"1,5", "nan", "-2", "1e40", "inf", " 1", "x"}) {
+  for (const char* bad : {"nan", "-2", "1e40", "inf", "x", "1.000,5", "++1", "+ 1"}) {
     SCOPED_TRACE(bad);
     TLvlGraph other;
     std::string file = Write("bad.csv", std::string("a;b;1\nx;y;") + bad + "\n");

@@ -21,7 +21,12 @@ protected:
   TRun Export(const QStringList& args, const std::function<void(QProcess&)>& setUp = {}) {
     return Run(QStringLiteral(GOZINTO_EXPORT), args, setUp);
   }
-  TRun Run(const QString& program, const QStringList& args, const std::function<void(QProcess&)>& setUp = {}) {
+  // `input` is the tool's standard input.
+  TRun ExportFed(const QStringList& args, const QByteArray& input) {
+    return Run(QStringLiteral(GOZINTO_EXPORT), args, {}, input);
+  }
+  TRun Run(const QString& program, const QStringList& args, const std::function<void(QProcess&)>& setUp = {},
+           const QByteArray& input = {}) {
     QProcess process;
     process.setWorkingDirectory(dir_.path());
     process.setProgram(program);
@@ -30,6 +35,8 @@ protected:
     process.start();
     // A missing program (xmllint, rsvg-convert) must fail the check, not pass as exit code 0.
     if (!process.waitForStarted()) return {-1, {}, QStringLiteral("cannot start ") + program};
+    process.write(input);
+    process.closeWriteChannel();
     process.waitForFinished(240000);
     const int exitCode = process.exitStatus() == QProcess::CrashExit ? -2 : process.exitCode();  // -2: killed
     return {exitCode, process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};

@@ -15,6 +15,8 @@
 
 #include "tools/export_run.h"
 
+#include "read_option_cases.h"
+
 namespace {
 
 // Levels (with high levels) 0: Wheel | 1: Axle | 2: Car, and Wheel -> Car through one hidden node.
@@ -164,10 +166,10 @@ TEST_F(ExportTest, WeightsAndOverrides) {
   const QJsonArray nodes = dump[QStringLiteral("nodes")].toArray();
   EXPECT_EQ(nodes[1].toObject()[QStringLiteral("in_weight")].toDouble(), 5.0);
   EXPECT_EQ(nodes[0].toObject()[QStringLiteral("color")].toArray()[3].toInt(), 0);  // palette alpha
-  const TRun bad = Export({Write(QStringLiteral("bad.csv"), "Car;Wheel;1,5\n"), QStringLiteral("-o"),
+  const TRun bad = Export({Write(QStringLiteral("bad.csv"), "Car;Wheel;1.000,5\n"), QStringLiteral("-o"),
                            QStringLiteral("-"), QStringLiteral("--weights")});
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_TRUE(bad.err.contains(QStringLiteral("Invalid weight \"1,5\" in line 1"))) << bad.err.toStdString();
+  EXPECT_TRUE(bad.err.contains(QStringLiteral("Invalid weight \"1.000,5\" in line 1"))) << bad.err.toStdString();
 }
 
 TEST_F(ExportTest, LargeBillOfMaterials) {
@@ -220,6 +222,75 @@ TEST_F(ExportTest, CrossingsOption) {
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_TRUE(bad.err.contains(QStringLiteral("--crossings: unknown value best"))) << bad.err.toStdString();
   EXPECT_TRUE(bad.err.contains(QStringLiteral("--crossings builtin|thorough"))) << bad.err.toStdString();
+}
+
+// "source->target" over the dump's edges, in its order (node order, as DescribeEdges).
+QString DescribeDumpEdges(const QJsonObject& dump) {
+  const QJsonArray nodes = dump[QStringLiteral("nodes")].toArray();
+  QStringList edges;
+  for (const QJsonValue& e : dump[QStringLiteral("edges")].toArray()) {
+    const QJsonObject edge = e.toObject();
+    auto caption = [&](const char* end) {
+      return nodes[edge[QLatin1String(end)].toInt()].toObject()[QStringLiteral("caption")].toString();
+    };
+    edges << caption("source") + QStringLiteral("->") + caption("target");
+  }
+  return edges.join(QLatin1Char(' '));
+}
+
+TEST_F(ExportTest, SharedReadingOptionsTable) {
+  for (const gozinto::test::TReadOptionCase& c : gozinto::test::kReadOptionCases) {
+    SCOPED_TRACE(c.name);
+    const QString input = Write(QStringLiteral("in.csv"), c.bytes);
+    QStringList args = c.args;
+    if (!args.contains(QStringLiteral("@FILE"))) args.prepend(QStringLiteral("@FILE"));
+    args.replace(args.indexOf(QStringLiteral("@FILE")), input);
+    const TRun run = Export(args + QStringList{QStringLiteral("-o"), QStringLiteral("-")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(DescribeDumpEdges(QJsonDocument::fromJson(run.out).object()), QString::fromUtf8(c.edges));
+  }
+}
+
+TEST_F(ExportTest, ReadsStandardInput) {
+  const TRun run = ExportFed({QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("--weights")},
+                             "Car;Wheel;4\nCar;Axle; 1,5\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject dump = QJsonDocument::fromJson(run.out).object();
+  EXPECT_EQ(DescribeDumpEdges(dump), QStringLiteral("Wheel->Car Axle->Car"));
+  EXPECT_EQ(dump[QStringLiteral("nodes")].toArray()[1].toObject()[QStringLiteral("in_weight")].toDouble(), 5.5);
+  const TRun bad = ExportFed({QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("--weights")},
+                             "Car;Wheel;four\n");
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_TRUE(bad.err.contains(QStringLiteral("Invalid weight \"four\" in line 1 of \"standard input\"")))
+      << bad.err.toStdString();
+}
+
+TEST_F(ExportTest, HelpWhereverItStandsAndBadReadingOptions) {
+  for (const QStringList& args : {QStringList{QStringLiteral("--help")},
+                                  QStringList{QStringLiteral("in.csv"), QStringLiteral("-o"), QStringLiteral("x.png"),
+                                              QStringLiteral("--help")},
+                                  QStringList{QStringLiteral("--weights"), QStringLiteral("-h"), QStringLiteral("--bogus")}}) {
+    SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+    const TRun run = Export(args);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains("--encoding auto|utf-8|windows-1252"));
+    EXPECT_TRUE(run.out.contains("a decimal comma (1,5) when the separator is not ,"));
+  }
+  struct Case {
+    QStringList args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("--separator"), QStringLiteral("ab")}, "--separator: not one character (or tab): ab"},
+      {{QStringLiteral("--encoding"), QStringLiteral("latin1")}, "--encoding: unknown value latin1"},
+      {{QStringLiteral("--separator")}, "--separator: value missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const TRun run = Export(QStringList{QStringLiteral("in.csv"), QStringLiteral("-o"), QStringLiteral("-")} + c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+#pragma once
+// TViewerWindow: the viewer around its main form: menus, the notices bar above the drawing,
+// the status bar, opening, dropping, watching and reloading a file. The form keeps its size,
+// so the drawing of a file is the same as in the form alone.
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "graph/read_options.h"
+
+class QFileSystemWatcher;
+class QProgressDialog;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace gozinto {
+
+class TLvlGraphControl;
+class TMainForm;
+class TBackgroundRead;
+class TLvlGraph;
+class TNoticesBar;
+struct TReadReport;
+
+class TViewerWindow : public QMainWindow {
+  Q_OBJECT
+public:
+  // Without a file in `commandLine`, the form starts as it always has (demo.csv of the
+  // working directory, its error box first); otherwise the form starts empty and the file is
+  // opened, an error going to the error box before the window shows.
+  static std::unique_ptr<TViewerWindow> Create(const TViewerCommandLine& commandLine);
+  ~TViewerWindow() override;
+
+  TMainForm* Form() const { return form_; }
+  TLvlGraphControl* Control() const;
+
+  // Reads `fileName` (made absolute) with `options`. Only a file that reads replaces the
+  // graph shown; it becomes the current file: titled, watched, first in Open Recent. An
+  // error goes to the error box, naming the full path, and changes nothing. Returns success.
+  // A file of BackgroundBytes or more is read on a worker thread into a graph of its own,
+  // with progress and Cancel, and taken over whole when complete: then true means started
+  // (see Busy), and a read still running is cancelled first.
+  bool OpenFile(const QString& fileName, const TReadOptions& options);
+  // Whether a file is being read on the worker thread.
+  bool Busy() const { return background_ != nullptr; }
+  // Ends a read on the worker thread without changing what is shown.
+  void CancelOpen();
+  qint64 BackgroundBytes() const { return backgroundBytes_; }
+  void SetBackgroundBytes(qint64 value) { backgroundBytes_ = value; }
+  // Reads the current file again with its options, keeping the selection (by caption, where
+  // those nodes still exist) and the scroll position. `quiet` reports an error in the
+  // status bar instead of the error box (a reload the file system asked for).
+  bool Reload(bool quiet = false);
+  // Writes the whole drawing as PNG or SVG (by the extension) through the code
+  // gozinto-export uses. An error goes to the error box.
+  bool ExportImage(const QString& fileName);
+  // The Open dialog (non-modal, so that tests can drive it); its options start as the
+  // current file's.
+  void ShowOpenDialog();
+  void ShowExportDialog();
+
+  // The file shown (absolute), empty when none was read.
+  const QString& CurrentFile() const { return file_; }
+  const TReadOptions& CurrentOptions() const { return options_; }
+  QStringList RecentFiles() const;
+
+  TNoticesBar* Notices() const { return notices_; }
+  QLabel* EmptySentence() const { return emptySentence_; }
+  QLabel* Counts() const { return counts_; }
+  QPushButton* SkippedButton() const { return skipped_; }
+
+  // The title of a window showing `fileName`: "name – <stored caption>".
+  static QString TitleFor(const QString& fileName, const QString& caption);
+
+protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  explicit TViewerWindow(std::unique_ptr<TMainForm> form);
+  // What a reload keeps: the selection by caption and the scroll position.
+  struct TKept {
+    std::vector<std::string> selected;
+    int32_t left = 0, top = 0;
+    QString title;
+  };
+  void BuildMenus();
+  void StartBackgroundOpen(const QString& path, const TReadOptions& options);
+  void FinishBackgroundOpen(const TBackgroundRead* read);
+  void Shown(const QString& path, const TReadOptions& options, const TReadReport& report);
+  void Restore(const TKept& kept);
+  void AddRecent(const QString& fileName, const TReadOptions& options);
+  void FillRecentMenu();
+  void Watch(const QString& fileName);
+  void FileChanged();
+  void ShowReport(const TReadReport& report, int64_t parts, int64_t edges);
+  void ShowSkippedLines();
+  void PlaceEmptySentence();
+  void UpdateLevels();
+
+  TMainForm* form_;
+  TNoticesBar* notices_;
+  QLabel* emptySentence_;
+  QLabel* counts_;
+  QPushButton* skipped_;
+  QMenu* recentMenu_ = nullptr;
+  QFileSystemWatcher* watcher_;
+  QTimer* reloadTimer_;
+  QString caption_;
+  QString file_;
+  TReadOptions options_;
+  int64_t edges_ = 0;
+  std::vector<int64_t> skippedLines_;
+  std::vector<std::string> skippedTexts_;
+  // Reading beyond this size takes about half a second and more, layout included.
+  qint64 backgroundBytes_ = 2 << 20;
+  std::unique_ptr<TBackgroundRead> background_;
+  QProgressDialog* progress_ = nullptr;
+  QTimer* progressTimer_;
+  std::optional<TKept> kept_;
+  QString pendingFile_;
+  TReadOptions pendingOptions_;
+};
+
+}  // namespace gozinto
