@@ -7,10 +7,10 @@
 
 #include "graph/lvl_graph.h"
 #include "layered_bom.h"
-#include "layout/minimize_crossings.h"
-#include "layout/minx_graph.h"
+#include "layout/crossings/minimize_crossings.h"
+#include "layout/crossings/minx_graph.h"
 #include "layout/random.h"
-#include "layout/plain_min_crossings.h"
+#include "layout/crossings/plain_min_crossings.h"
 
 namespace gozinto::bench {
 namespace {

@@ -7,7 +7,7 @@
 ///     control->OnMinimizeCrossings = ThoroughCrossingsHandler();
 
 #include "control/lvl_graph_control.h"
-#include "layout/thorough_crossings.h"
+#include "layout/crossings/thorough_crossings.h"
 
 namespace gozinto {
 

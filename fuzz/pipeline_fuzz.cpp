@@ -13,7 +13,7 @@
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "graph/neighbours.h"
-#include "layout/minimize_crossings.h"
+#include "layout/crossings/minimize_crossings.h"
 #include "layout/node_colors.h"
 
 namespace {

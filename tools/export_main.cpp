@@ -21,7 +21,7 @@
 #include "graph/error.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 #include "tools/export_options.h"
 #include "tools/layout_dump.h"
 

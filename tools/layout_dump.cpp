@@ -6,7 +6,7 @@
 
 #include "control/lvl_graph_control.h"
 #include "graph/lvl_graph.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 
 namespace gozinto {
 

@@ -1,4 +1,4 @@
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 
 #include <unordered_map>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "layout/minimize_crossings.h"
+#include "layout/crossings/minimize_crossings.h"
 
 #include <algorithm>
 
 #include "graph/lvl_graph.h"
-#include "layout/minx_graph.h"
+#include "layout/crossings/minx_graph.h"
 
 namespace gozinto {
 

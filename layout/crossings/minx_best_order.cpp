@@ -1,8 +1,8 @@
-#include "layout/minx_best_order.h"
+#include "layout/crossings/minx_best_order.h"
 
 #include <utility>
 
-#include "layout/minx_graph.h"
+#include "layout/crossings/minx_graph.h"
 
 namespace gozinto {
 

@@ -1,9 +1,9 @@
-#include "layout/minx_buckets.h"
+#include "layout/crossings/minx_buckets.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "layout/minx_graph.h"
+#include "layout/crossings/minx_graph.h"
 
 namespace gozinto {
 

@@ -1,10 +1,10 @@
-#include "layout/minx_graph.h"
+#include "layout/crossings/minx_graph.h"
 
 #include <algorithm>
 #include <array>
 
 #include "graph/lvl_graph.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 
 namespace gozinto {
 

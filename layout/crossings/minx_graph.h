@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "graph/graph.h"
-#include "layout/minx_best_order.h"
-#include "layout/minx_buckets.h"
-#include "layout/minx_hub_positions.h"
+#include "layout/crossings/minx_best_order.h"
+#include "layout/crossings/minx_buckets.h"
+#include "layout/crossings/minx_hub_positions.h"
 
 namespace gozinto {
 

@@ -1,6 +1,6 @@
-#include "layout/minx_hub_positions.h"
+#include "layout/crossings/minx_hub_positions.h"
 
-#include "layout/minx_graph.h"
+#include "layout/crossings/minx_graph.h"
 
 namespace gozinto {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "graph/lvl_graph.h"
-#include "layout/minx_graph.h"
+#include "layout/crossings/minx_graph.h"
 #include "layout/random.h"
 
 namespace gozinto {

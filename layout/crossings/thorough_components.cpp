@@ -1,9 +1,9 @@
-#include "layout/thorough_components.h"
+#include "layout/crossings/thorough_components.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 
 namespace gozinto {
 

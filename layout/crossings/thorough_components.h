@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout/thorough_layers.h"
+#include "layout/crossings/thorough_layers.h"
 
 namespace gozinto {
 

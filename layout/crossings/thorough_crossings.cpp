@@ -1,16 +1,16 @@
-#include "layout/thorough_crossings.h"
+#include "layout/crossings/thorough_crossings.h"
 
 #include <algorithm>
 #include <random>
 #include <vector>
 
 #include "graph/lvl_graph.h"
-#include "layout/minx_graph.h"
-#include "layout/thorough_components.h"
-#include "layout/thorough_layers.h"
-#include "layout/thorough_sifting.h"
-#include "layout/thorough_subtrees.h"
-#include "layout/thorough_sweeps.h"
+#include "layout/crossings/minx_graph.h"
+#include "layout/crossings/thorough_components.h"
+#include "layout/crossings/thorough_layers.h"
+#include "layout/crossings/thorough_sifting.h"
+#include "layout/crossings/thorough_subtrees.h"
+#include "layout/crossings/thorough_sweeps.h"
 
 namespace gozinto {
 

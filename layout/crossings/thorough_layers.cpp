@@ -1,9 +1,9 @@
-#include "layout/thorough_layers.h"
+#include "layout/crossings/thorough_layers.h"
 
 #include <algorithm>
 
 #include "graph/lvl_graph.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 #include "layout/node_index.h"
 
 namespace gozinto {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "graph/graph.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 
 namespace gozinto {
 

@@ -1,4 +1,4 @@
-#include "layout/thorough_sifting.h"
+#include "layout/crossings/thorough_sifting.h"
 
 #include <algorithm>
 

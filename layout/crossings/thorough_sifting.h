@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout/thorough_layers.h"
-#include "layout/thorough_sweeps.h"
+#include "layout/crossings/thorough_layers.h"
+#include "layout/crossings/thorough_sweeps.h"
 
 namespace gozinto {
 

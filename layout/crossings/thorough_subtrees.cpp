@@ -1,4 +1,4 @@
-#include "layout/thorough_subtrees.h"
+#include "layout/crossings/thorough_subtrees.h"
 
 #include <algorithm>
 

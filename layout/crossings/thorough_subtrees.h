@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout/crossing_count.h"
-#include "layout/thorough_layers.h"
+#include "layout/crossings/crossing_count.h"
+#include "layout/crossings/thorough_layers.h"
 
 namespace gozinto {
 

@@ -1,4 +1,4 @@
-#include "layout/thorough_sweeps.h"
+#include "layout/crossings/thorough_sweeps.h"
 
 #include <algorithm>
 #include <bit>

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "layout/thorough_layers.h"
+#include "layout/crossings/thorough_layers.h"
 
 namespace gozinto {
 

@@ -15,9 +15,9 @@
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
-#include "layout/minimize_crossings.h"
+#include "layout/crossings/minimize_crossings.h"
 #include "layout/node_colors.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 #include "layout/random.h"
 #include "vectors_dir.h"
 

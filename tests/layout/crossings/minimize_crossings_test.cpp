@@ -1,11 +1,11 @@
-#include "layout/minimize_crossings.h"
+#include "layout/crossings/minimize_crossings.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "graph/lvl_graph.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 #include "layout/random.h"
 #include "layered_fixture.h"
 #include "plain_min_crossings.h"

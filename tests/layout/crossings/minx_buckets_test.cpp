@@ -1,11 +1,11 @@
-#include "layout/minx_buckets.h"
+#include "layout/crossings/minx_buckets.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "layout/minx_graph.h"
+#include "layout/crossings/minx_graph.h"
 
 namespace gozinto::test {
 namespace {

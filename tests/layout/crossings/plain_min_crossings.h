@@ -5,7 +5,7 @@
 // graphs only (the bucket array grows with the square of the node count).
 
 #include "graph/lvl_graph.h"
-#include "layout/minimize_crossings.h"
+#include "layout/crossings/minimize_crossings.h"
 
 namespace gozinto::test {
 

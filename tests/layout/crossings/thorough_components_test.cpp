@@ -1,4 +1,4 @@
-#include "layout/thorough_components.h"
+#include "layout/crossings/thorough_components.h"
 
 #include <gtest/gtest.h>
 

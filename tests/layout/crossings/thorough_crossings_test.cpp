@@ -1,4 +1,4 @@
-#include "layout/thorough_crossings.h"
+#include "layout/crossings/thorough_crossings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "layered_fixture.h"
-#include "layout/crossing_count.h"
-#include "layout/minimize_crossings.h"
+#include "layout/crossings/crossing_count.h"
+#include "layout/crossings/minimize_crossings.h"
 #include "layout/random.h"
 #include "random_layered_graph.h"
 #include "test_support.h"
-#include "vectors_dir.h"
+#include "layout/vectors_dir.h"
 
 namespace gozinto::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "layout/thorough_layers.h"
+#include "layout/crossings/thorough_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "graph/lvl_graph.h"
 #include "layered_fixture.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 #include "random_layered_graph.h"
 #include "test_support.h"
 

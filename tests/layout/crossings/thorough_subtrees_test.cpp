@@ -1,10 +1,10 @@
-#include "layout/thorough_subtrees.h"
+#include "layout/crossings/thorough_subtrees.h"
 
 #include <gtest/gtest.h>
 
 #include "graph/lvl_graph.h"
 #include "layered_fixture.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 #include "random_layered_graph.h"
 #include "test_support.h"
 
