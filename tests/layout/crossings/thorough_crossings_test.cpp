@@ -7,13 +7,12 @@
 
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
-#include "layered_fixture.h"
 #include "layout/crossings/crossing_count.h"
 #include "layout/crossings/minimize_crossings.h"
 #include "layout/random.h"
 #include "random_layered_graph.h"
 #include "test_support.h"
-#include "layout/vectors_dir.h"
+#include "test_data.h"
 
 namespace gozinto::test {
 namespace {
@@ -112,7 +111,7 @@ TEST(ThoroughCrossingsTest, PermutesWithinLevelsNeverWorsensAndIsDeterministic) 
   EXPECT_GT(improved, 30);
 }
 
-// A North graph of the shared vectors, levelled and split as the viewer does it.
+// A graph of the layout vectors (north/), levelled and split as the viewer does it.
 std::unique_ptr<TLvlGraph> LevelledNorthGraph(const std::string& name) {
   const std::filesystem::path file = VectorsDir() / "north" / (name + ".csv");
   auto graph = std::make_unique<TLvlGraph>();
