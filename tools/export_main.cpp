@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/viewer_settings.h"
 #include "control/edge_style.h"
 #include "control/lvl_graph_control.h"
 #include "control/node_style.h"
@@ -74,12 +75,6 @@ private:
 };
 
 [[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
-
-QJsonObject ViewerControlSettings() {
-  QFile resource(QStringLiteral(":/app/main_form.json"));
-  if (!resource.open(QIODevice::ReadOnly)) Fail("the viewer's stored settings are missing");
-  return QJsonDocument::fromJson(resource.readAll()).object().value(QStringLiteral("LvlGraphControl1")).toObject();
-}
 
 void ApplyOptions(TExportControl& control, const TExportOptions& options) {
   ApplyStoredSettings(control, ViewerControlSettings());
