@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graph/color.h"
-#include "graph/lvl_list.h"
-#include "graph/types.h"
+#include "color.h"
+#include "lvl_list.h"
+#include "types.h"
 
 namespace gozinto {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graph/graph.h"
+#include "graph.h"
 
 namespace gozinto {
 
