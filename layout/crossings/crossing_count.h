@@ -1,7 +1,10 @@
 #pragma once
-// Crossing counts in O(E log V): edges between adjacent levels only, from a level into the
-// next one. Two edges cross when their sources and their targets lie in opposite orders;
-// edges with a shared end never cross.
+// What both crossing minimisations share: the order they hand each other (TLevelOrders) and
+// the counting. Start reading at CountLevelPair: the
+// crossings of the edges between two adjacent levels in O(E log V), counted source by
+// source with a Fenwick tree over the lower level's positions. Two edges cross when their
+// sources and their targets lie in opposite orders; edges with a shared end never cross.
+// Only edges from a level into the directly following one count.
 
 #include <cstdint>
 #include <vector>
@@ -10,21 +13,78 @@
 
 namespace gozinto {
 
-// Counts the crossings of the edges that leave one level, fed source by source in level
-// order: per source, first Count every target position, then Insert them all.
-class TInversionCounter {
+// An order of a graph's nodes inside its levels, level by level from level 0, each top to
+// bottom: how the methods hand orders to one another without writing them into the model.
+using TLevelOrders = std::vector<std::vector<TLvlGraphNode*>>;
+
+// Prefix sums over positions 0 .. size - 1 with O(log size) updates.
+template <class T>
+class TFenwickTree {
 public:
-  // Forgets all inserted positions; positions are 0 .. targetCount - 1.
-  void Reset(int32_t targetCount);
-  // Inserted positions greater than `position`, i.e. crossings of an edge into `position`
-  // with the edges of the earlier sources.
-  int64_t CountAbove(int32_t position) const;
-  void Insert(int32_t position);
+  void Reset(int32_t size) { cells_.assign(static_cast<size_t>(size) + 1, T{}); }
+  void Add(int32_t position, T delta) {
+    for (size_t i = static_cast<size_t>(position) + 1; i < cells_.size(); i += i & (~i + 1)) cells_[i] += delta;
+  }
+  // The sum over the positions before `position` (0 .. position - 1).
+  T Before(int32_t position) const {
+    T sum{};
+    for (size_t i = static_cast<size_t>(position); i > 0; i &= i - 1) sum += cells_[i];
+    return sum;
+  }
 
 private:
-  std::vector<int32_t> tree_;  // Fenwick tree over target positions
-  int64_t inserted_ = 0;
+  std::vector<T> cells_;  // cell i covers the positions (i - lowbit(i)) .. i - 1
 };
+
+// Counts the crossings of the edges that leave one level, fed source by source in level
+// order: per source, first CountAbove every target position, then Insert them all. Each
+// inserted edge may carry a weight (T = double for weighted counts).
+template <class T>
+class TBasicInversionCounter {
+public:
+  // Forgets all inserted positions; positions are 0 .. targetCount - 1.
+  void Reset(int32_t targetCount) {
+    tree_.Reset(targetCount);
+    inserted_ = T{};
+  }
+  // What was inserted at positions greater than `position`: the crossings of an edge into
+  // `position` with the edges of the earlier sources.
+  T CountAbove(int32_t position) const { return inserted_ - tree_.Before(position + 1); }
+  void Insert(int32_t position, T weight = T{1}) {
+    tree_.Add(position, weight);
+    inserted_ += weight;
+  }
+
+private:
+  TFenwickTree<T> tree_;
+  T inserted_{};
+};
+
+using TInversionCounter = TBasicInversionCounter<int64_t>;
+
+// The crossings of the edges from the nodes of `upper` (in their order) into a level of
+// `lowerCount` nodes. `targets(node)` gives the positions of the node's edges into that
+// level (a range, read twice); `charge(node, crossings)` receives each node's share: the
+// crossings of its edges with those of the nodes before it.
+template <class Nodes, class Targets, class Charge>
+void CountLevelPair(const Nodes& upper, int32_t lowerCount, const Targets& targets, TInversionCounter& counter,
+                    const Charge& charge) {
+  counter.Reset(lowerCount);
+  for (const auto& node : upper) {
+    int64_t crossings = 0;
+    for (int32_t position : targets(node)) crossings += counter.CountAbove(position);
+    for (int32_t position : targets(node)) counter.Insert(position);
+    charge(node, crossings);
+  }
+}
+
+// The same, summed.
+template <class Nodes, class Targets>
+int64_t CountLevelPair(const Nodes& upper, int32_t lowerCount, const Targets& targets, TInversionCounter& counter) {
+  int64_t crossings = 0;
+  CountLevelPair(upper, lowerCount, targets, counter, [&](const auto&, int64_t share) { crossings += share; });
+  return crossings;
+}
 
 // The crossings of the graph's current level orders, counted as crossing minimisation
 // counts them (back edges, edges inside a level and edges that skip levels do not count).

@@ -4,10 +4,14 @@
 /// neighbouring levels cross. Only edges into the directly following level count; level
 /// membership, edges and positions stay as they are.
 
+// The built-in method, a greedy switch search. Reading order: minimize_crossings.cpp (the
+// run), minx_graph.h (the mirror it searches: nodes, pairs, levels), minx_search.cpp (switches,
+// reshuffles, passes), then its structures: bucket_queue.h (pairs by their SwitchDiff),
+// pair_weighing.h (a pair's SwitchDiff), minx_best_order.h, minx_hub_positions.h.
 #include <cstdint>
 #include <optional>
 
-#include "graph/graph.h"
+#include "../../graph/graph.h"
 
 namespace gozinto {
 

@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <ranges>
 
 #include "graph/lvl_graph.h"
 #include "layout/crossings/crossing_count.h"
+#include "layout/crossings/pair_weighing.h"
 
 namespace gozinto {
 
-namespace {
-
-constexpr size_t kGatherSize = 64;
-
-}  // namespace
-
-TMinXGraph::TMinXGraph(TLvlGraph& graph)
+TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
     : Graph(graph),
       buckets_(std::max<int64_t>(graph.NodeCount(), 64)),
       bestOrder_(Levels, graph.NodeCount()) {
@@ -34,15 +30,16 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph)
     level.Index = i;
     level.Graph = this;
     level.GraphLevel = graph.Levels(i);
-    const TLvlList<TLvlGraphNode*>& list = level.GraphLevel->NodeList();
-    level.Nodes.reserve(static_cast<size_t>(list.Count()));
-    for (int32_t k = 0; k < list.Count(); ++k) {
-      TMinXNode* node = graphNodeToNode.at(list[k]);
+    const std::vector<TLvlGraphNode*>& list =
+        start ? (*start)[static_cast<size_t>(i)] : level.GraphLevel->NodeList().Items();
+    level.Nodes.reserve(list.size());
+    for (TLvlGraphNode* graphNode : list) {
+      TMinXNode* node = graphNodeToNode.at(graphNode);
       node->Level = &level;
-      node->IndexInLevel = k;
+      node->IndexInLevel = static_cast<int32_t>(level.Nodes.size());
       level.Nodes.push_back(node);
     }
-    if (list.Count() > 1) pairCount += static_cast<size_t>(list.Count() - 1);
+    if (list.size() > 1) pairCount += list.size() - 1;
   }
   BuildNeighbours(graphNodeToNode);
   IndexLongLists();
@@ -106,78 +103,14 @@ const TMinXGraph::TListIndex* TMinXGraph::ListIndex(std::span<TMinXNode* const> 
   return found == listIndex_.end() ? nullptr : &found->second;
 }
 
-int64_t TMinXGraph::OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const {
-  // Positions in one level are distinct, so equal positions mean the same node, which is
-  // neither before nor after itself.
-  //
-  // One side short: per node of the few, the many standing after it minus those before it,
-  // summed; that is the balance when the few are the xs, its negation when they are the ys.
-  // Both ways are linear in the many even when they are a hub's thousands of neighbours
-  // (sorting those on every switch beside the hub made the search quadratic in its degree).
-  const bool xsFew = xs.size() < ys.size();
-  std::span<TMinXNode* const> few = xsFew ? xs : ys;
-  std::span<TMinXNode* const> many = xsFew ? ys : xs;
-  const int64_t sign = xsFew ? 1 : -1;
-  if (const int32_t tree = few.size() <= kGatherSize ? hubPositions_.TreeOf(many) : -1; tree >= 0) {
-    // A hub's list: its nodes before and after each of the few from the tree of their places.
-    const int64_t manyCount = static_cast<int64_t>(many.size());
-    int64_t sum = 0;
-    for (const TMinXNode* node : few) {
-      const int32_t before = hubPositions_.Before(tree, node->IndexInLevel);
-      const int32_t itself = hubPositions_.Before(tree, node->IndexInLevel + 1) - before;
-      sum += manyCount - itself - 2 * int64_t{before};
-    }
-    return sign * sum;
-  }
-  if (few.size() <= kGatherSize && (few.size() <= 16 || xs.size() * ys.size() <= 4096)) {
-    // The few's positions gathered once, compared with every many in a loop the compiler
-    // vectorises.
-    std::array<int32_t, kGatherSize> positions;
-    for (size_t i = 0; i < few.size(); ++i) positions[i] = few[i]->IndexInLevel;
-    int64_t sum = 0;
-    for (const TMinXNode* node : many) {
-      const int32_t p = node->IndexInLevel;
-      int32_t fewFirst = 0;
-      for (size_t i = 0; i < few.size(); ++i) fewFirst += int32_t{positions[i] < p} - int32_t{positions[i] > p};
-      sum += fewFirst;
-    }
-    return sign * sum;
-  }
-  int64_t balance = 0;
-  // Hubs: count through the sorted positions instead of all |xs| * |ys| combinations.
-  scratchX_.clear();
-  scratchY_.clear();
-  for (const TMinXNode* x : xs) scratchX_.push_back(x->IndexInLevel);
-  for (const TMinXNode* y : ys) scratchY_.push_back(y->IndexInLevel);
-  std::sort(scratchX_.begin(), scratchX_.end());
-  std::sort(scratchY_.begin(), scratchY_.end());
-  size_t below = 0;
-  size_t notAbove = 0;
-  for (int32_t y : scratchY_) {
-    while (below < scratchX_.size() && scratchX_[below] < y) ++below;
-    while (notAbove < scratchX_.size() && scratchX_[notAbove] <= y) ++notAbove;
-    balance += static_cast<int64_t>(below) - static_cast<int64_t>(scratchX_.size() - notAbove);
-  }
-  return balance;
-}
-
-// OrderBalance with the common case of a few neighbours on each side done in place.
-inline int64_t TMinXPair::SideBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const {
-  if (xs.size() * ys.size() > 16) return Level->Graph->OrderBalance(xs, ys);
-  int32_t balance = 0;
-  for (const TMinXNode* x : xs) {
-    const int32_t px = x->IndexInLevel;
-    for (const TMinXNode* y : ys) balance += int32_t{px < y->IndexInLevel} - int32_t{px > y->IndexInLevel};
-  }
-  return balance;
-}
-
 int64_t TMinXPair::ComputeSwitchDiff() const {
   // Edge pairs whose far ends stand in the same order as the pair's two nodes do not cross
   // now and would after the switch; the others cross now and would not.
   const TMinXNode& a = *Level->Nodes[static_cast<size_t>(Index)];
   const TMinXNode& b = *Level->Nodes[static_cast<size_t>(Index) + 1];
-  return SideBalance(a.OutNodes, b.OutNodes) + SideBalance(a.InNodes, b.InNodes);
+  const TMinXGraph& graph = *Level->Graph;
+  return SideBalance(a.OutNodes, b.OutNodes, graph.hubPositions_, graph.balanceScratch_) +
+         SideBalance(a.InNodes, b.InNodes, graph.hubPositions_, graph.balanceScratch_);
 }
 
 void TMinXGraph::InitPairs() {
@@ -187,15 +120,13 @@ void TMinXGraph::InitPairs() {
 }
 
 int64_t TMinXGraph::CountCrossings() const {
+  auto targets = [](const TMinXNode* node) {
+    return node->OutNodes | std::views::transform([](const TMinXNode* target) { return target->IndexInLevel; });
+  };
   int64_t crossings = 0;
   TInversionCounter counter;
-  for (size_t i = 0; i + 1 < Levels.size(); ++i) {
-    counter.Reset(static_cast<int32_t>(Levels[i + 1].Nodes.size()));
-    for (const TMinXNode* node : Levels[i].Nodes) {
-      for (const TMinXNode* target : node->OutNodes) crossings += counter.CountAbove(target->IndexInLevel);
-      for (const TMinXNode* target : node->OutNodes) counter.Insert(target->IndexInLevel);
-    }
-  }
+  for (size_t i = 0; i + 1 < Levels.size(); ++i)
+    crossings += CountLevelPair(Levels[i].Nodes, static_cast<int32_t>(Levels[i + 1].Nodes.size()), targets, counter);
   return crossings;
 }
 

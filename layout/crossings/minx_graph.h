@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "layout/crossings/crossing_count.h"
 #include "layout/crossings/minx_best_order.h"
-#include "layout/crossings/minx_buckets.h"
+#include "layout/crossings/bucket_queue.h"
 #include "layout/crossings/minx_hub_positions.h"
+#include "layout/crossings/pair_weighing.h"
 
 namespace gozinto {
 
@@ -40,7 +42,7 @@ private:
 // Pair Index of a level stands for the positions Index and Index + 1, whichever nodes are
 // there. SwitchDiff: by how much the crossing count changes when the two are switched
 // (negative: the switch removes crossings). Outside a switch and a reshuffle every pair
-// is filed in the bucket of its SwitchDiff (see TMinXBuckets for the links).
+// is filed in the bucket of its SwitchDiff (TMinXBuckets, linked through the pair).
 class TMinXPair {
 public:
   int64_t SwitchDiff = 0;
@@ -53,10 +55,10 @@ public:
   // pairs of their out-neighbours and the pairs of their in-neighbours (a shared neighbour
   // never counts), the edge pairs that would cross after a switch minus those that cross now.
   int64_t ComputeSwitchDiff() const;
-
-private:
-  int64_t SideBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const;
 };
+
+using TMinXBuckets =
+    TBucketQueue<TMinXPair, &TMinXPair::SwitchDiff, &TMinXPair::PrevSameSwitchDiff, &TMinXPair::NextSameSwitchDiff>;
 
 // One per graph level, at the same index. Nodes: the current order; Pairs: max(n - 1, 0)
 // pairs, owned by the graph. BestOrder holds the stored best order of the level only after
@@ -79,7 +81,9 @@ public:
 // the graph's levels, which is the only change the mirror ever makes to the graph.
 class TMinXGraph {
 public:
-  explicit TMinXGraph(TLvlGraph& graph);
+  // Starts from the graph's level orders, or from `start` when given (the same nodes on the
+  // same levels, in another order).
+  explicit TMinXGraph(TLvlGraph& graph, const TLevelOrders* start = nullptr);
   TMinXGraph(const TMinXGraph&) = delete;
   TMinXGraph& operator=(const TMinXGraph&) = delete;
 
@@ -104,7 +108,7 @@ public:
   // Stores the current order as the best one, unless OnlyIfBetter and the stored one is
   // strictly better: an equal count replaces the stored order.
   void StoreAsBest(bool onlyIfBetter);
-  TMinXPair* GetLowestPair() const { return buckets_.LowestPair(); }
+  TMinXPair* GetLowestPair() const { return buckets_.Lowest(); }
   // A new value refiles the pair at the head of its new bucket; an unchanged one keeps
   // its place.
   void SetSwitchDiff(TMinXPair& pair, int64_t value) {
@@ -131,6 +135,8 @@ public:
   // to min(NodeCount², 100,000).
   void Minimize();
   void ApplyBestOrder();
+  // The stored best order, leaving the graph alone.
+  TLevelOrders BestOrders();
 
 private:
   friend class TMinXPair;
@@ -140,9 +146,6 @@ private:
   // UpdateNeighbourPair for every X of xs (outer) and Y of ys (inner), in that order,
   // visiting only the Y that stand next to X.
   void UpdateNeighbourPairs(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys);
-  // Over the combinations (x, y) of xs × ys, x != y, all on one level: how many have x
-  // before y, minus how many have x after y.
-  int64_t OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) const;
 
   // For neighbour lists longer than kIndexedList: node -> place in the list, so that a
   // switch beside a hub visits the few nodes on the other side instead of the hub's whole
@@ -165,34 +168,7 @@ private:
   TMinXBuckets buckets_;
   TMinXBestOrder bestOrder_;
   uint64_t markStamp_ = 0;
-  mutable std::vector<int32_t> scratchX_;
-  mutable std::vector<int32_t> scratchY_;
+  mutable TBalanceScratch balanceScratch_;
 };
-
-// The hot paths of the bucket queue, inline where the pair is complete.
-inline void TMinXBuckets::Bind(TMinXPair* pair) {
-  const int64_t value = pair->SwitchDiff;
-  TMinXPair* head = Head(value);
-  pair->PrevSameSwitchDiff = nullptr;
-  pair->NextSameSwitchDiff = head;
-  if (head) head->PrevSameSwitchDiff = pair;
-  SetHead(value, pair);
-  if (!hasLowest_ || lowest_ > value) {
-    hasLowest_ = true;
-    lowest_ = value;
-  }
-}
-
-inline void TMinXBuckets::Unbind(TMinXPair* pair) {
-  if (pair->PrevSameSwitchDiff) {
-    pair->PrevSameSwitchDiff->NextSameSwitchDiff = pair->NextSameSwitchDiff;
-  } else {
-    SetHead(pair->SwitchDiff, pair->NextSameSwitchDiff);
-    if (!pair->NextSameSwitchDiff && lowest_ == pair->SwitchDiff) FindLowestSwitchDiff();
-  }
-  if (pair->NextSameSwitchDiff) pair->NextSameSwitchDiff->PrevSameSwitchDiff = pair->PrevSameSwitchDiff;
-  pair->PrevSameSwitchDiff = nullptr;
-  pair->NextSameSwitchDiff = nullptr;
-}
 
 }  // namespace gozinto

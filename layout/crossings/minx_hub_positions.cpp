@@ -14,7 +14,7 @@ void TMinXHubPositions::Build(std::span<TMinXNode> nodes) {
       if (list.size() * 8 < width) continue;
       const int32_t tree = static_cast<int32_t>(trees_.size());
       if (!treeOf_.emplace(list.data(), tree).second) continue;
-      trees_.emplace_back(width + 1, 0);
+      trees_.emplace_back().Reset(static_cast<int32_t>(width));
       for (const TMinXNode* member : list) {
         Add(tree, member->IndexInLevel, 1);
         membership[static_cast<size_t>(member - firstNode_)].push_back(tree);
@@ -25,18 +25,6 @@ void TMinXHubPositions::Build(std::span<TMinXNode> nodes) {
     memberStart_[v + 1] = memberStart_[v] + static_cast<int32_t>(membership[v].size());
     memberTrees_.insert(memberTrees_.end(), membership[v].begin(), membership[v].end());
   }
-}
-
-int32_t TMinXHubPositions::Before(int32_t tree, int32_t position) const {
-  const std::vector<int32_t>& fenwick = trees_[static_cast<size_t>(tree)];
-  int32_t count = 0;
-  for (size_t i = static_cast<size_t>(position); i > 0; i &= i - 1) count += fenwick[i];
-  return count;
-}
-
-void TMinXHubPositions::Add(int32_t tree, int32_t position, int32_t delta) {
-  std::vector<int32_t>& fenwick = trees_[static_cast<size_t>(tree)];
-  for (size_t i = static_cast<size_t>(position) + 1; i < fenwick.size(); i += i & (~i + 1)) fenwick[i] += delta;
 }
 
 std::span<const int32_t> TMinXHubPositions::TreesOf(const TMinXNode& node) const {

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "layout/crossings/crossing_count.h"
+
 namespace gozinto {
 
 class TMinXNode;
@@ -30,16 +32,16 @@ public:
     return found == treeOf_.end() ? -1 : found->second;
   }
   // How many of the tree's nodes stand before `position` in their level.
-  int32_t Before(int32_t tree, int32_t position) const;
+  int32_t Before(int32_t tree, int32_t position) const { return trees_[static_cast<size_t>(tree)].Before(position); }
   // After two nodes of a level exchanged places: `a` went from `i` to `k`, `b` the other way.
   // A list naming both still holds the same places.
   void Exchanged(const TMinXNode& a, const TMinXNode& b, int32_t i, int32_t k);
 
 private:
-  void Add(int32_t tree, int32_t position, int32_t delta);
+  void Add(int32_t tree, int32_t position, int32_t delta) { trees_[static_cast<size_t>(tree)].Add(position, delta); }
 
   std::unordered_map<TMinXNode* const*, int32_t> treeOf_;
-  std::vector<std::vector<int32_t>> trees_;  // Fenwick trees over the places of a level
+  std::vector<TFenwickTree<int32_t>> trees_;  // over the places of a level
   std::span<const int32_t> TreesOf(const TMinXNode& node) const;
 
   // By node (its place in the mirror's node array): the trees whose lists name it, ascending.

@@ -171,4 +171,12 @@ void TMinXGraph::ApplyBestOrder() {
   for (TMinXLevel& level : Levels) level.GraphLevel->AssignOrder(level.BestOrder);
 }
 
+TLevelOrders TMinXGraph::BestOrders() {
+  bestOrder_.WriteOut();
+  TLevelOrders orders;
+  orders.reserve(Levels.size());
+  for (const TMinXLevel& level : Levels) orders.push_back(level.BestOrder);
+  return orders;
+}
+
 }  // namespace gozinto

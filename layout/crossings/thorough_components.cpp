@@ -62,14 +62,9 @@ int64_t TThoroughComponents::Keep(const TThoroughLayers& layers) {
   // one count per level pair, each crossing charged to the component of its edges.
   count_.assign(bestCount_.size(), 0);
   TInversionCounter counter;
-  for (int32_t i = 0; i + 1 < layers.LevelCount(); ++i) {
-    counter.Reset(static_cast<int32_t>(layers.Order(i + 1).size()));
-    for (int32_t v : layers.Order(i)) {
-      int64_t& crossings = count_[static_cast<size_t>(Of(v))];
-      for (int32_t w : layers.Down(v)) crossings += counter.CountAbove(layers.Pos(w));
-      for (int32_t w : layers.Down(v)) counter.Insert(layers.Pos(w));
-    }
-  }
+  for (int32_t i = 0; i + 1 < layers.LevelCount(); ++i)
+    CountLevelPair(layers.Order(i), static_cast<int32_t>(layers.Order(i + 1).size()), layers.TargetPositions(), counter,
+                   [&](int32_t v, int64_t crossings) { count_[static_cast<size_t>(Of(v))] += crossings; });
   bool better = false;
   for (size_t c = 0; c < bestCount_.size(); ++c) better = better || count_[c] < bestCount_[c];
   if (better) {

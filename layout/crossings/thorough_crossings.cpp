@@ -1,6 +1,8 @@
 #include "layout/crossings/thorough_crossings.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "layout/crossings/thorough_sifting.h"
 #include "layout/crossings/thorough_subtrees.h"
 #include "layout/crossings/thorough_sweeps.h"
+#include "layout/random.h"
 
 namespace gozinto {
 
@@ -54,15 +57,14 @@ std::vector<int32_t> BreadthFirstOrder(const TThoroughLayers& layers, bool fromT
   return order;
 }
 
-// Every level shuffled (Fisher-Yates) by the method's own generator; a uniform integer in
-// 0 .. n - 1 is one draw scaled as (draw × n) >> 32, the same on every platform.
+// Every level shuffled (Fisher-Yates) by the method's own generator.
 std::vector<int32_t> ShuffledOrder(const TThoroughLayers& layers, std::mt19937& generator) {
   std::vector<int32_t> order = layers.Snapshot();
   size_t begin = 0;
   for (int32_t i = 0; i < layers.LevelCount(); ++i) {
     const size_t n = layers.Order(i).size();
     for (size_t j = n; j > 1; --j) {
-      const size_t k = static_cast<size_t>((uint64_t{generator()} * j) >> 32);
+      const size_t k = static_cast<size_t>(RandomBelow(generator, static_cast<int32_t>(j)));
       std::swap(order[begin + j - 1], order[begin + k]);
     }
     begin += n;
@@ -79,8 +81,8 @@ std::vector<int32_t> PerturbedOrder(const TThoroughLayers& layers, std::vector<i
   for (int32_t i = 0; i < layers.LevelCount(); ++i) {
     const size_t n = layers.Order(i).size();
     for (size_t j = 0; n > 1 && j < (n + 7) / 8; ++j) {
-      const size_t k = static_cast<size_t>((uint64_t{generator()} * n) >> 32);
-      const size_t step = 1 + static_cast<size_t>((uint64_t{generator()} * 3) >> 32);
+      const size_t k = static_cast<size_t>(RandomBelow(generator, static_cast<int32_t>(n)));
+      const size_t step = 1 + static_cast<size_t>(RandomBelow(generator, 3));
       const size_t other = k + step < n ? k + step : (k >= step ? k - step : n - 1 - k);
       std::swap(order[begin + k], order[begin + other]);
     }
@@ -92,8 +94,7 @@ std::vector<int32_t> PerturbedOrder(const TThoroughLayers& layers, std::vector<i
 // The built-in switch search, reshuffles included, from the graph's order, with a
 // generator of its own at the process-wide generator's initial seed: the order the
 // built-in step finds in a program that has not drawn before. Starting from it, the
-// method never ends above the built-in step there. Leaves the graph's levels in the
-// order found; the caller writes its own result back in the end.
+// method never ends above the built-in step there. The graph stays as it is.
 std::vector<int32_t> BuiltinSearchOrder(TLvlGraph& graph, const TThoroughLayers& layers,
                                         TThoroughCrossingsStats& stats) {
   TMinXGraph mirror(graph);
@@ -101,136 +102,177 @@ std::vector<int32_t> BuiltinSearchOrder(TLvlGraph& graph, const TThoroughLayers&
   mirror.UseGenerator(generator);
   mirror.StoreAsBest(false);
   mirror.Minimize();
-  mirror.ApplyBestOrder();
   stats.builtinCrossings = mirror.BestCrossingCount;
-  return layers.ReadBack(graph);
+  return layers.LocalOrder(mirror.BestOrders());
 }
 
-// Breadth-first from the top, the current order, breadth-first from the bottom, the
-// built-in search's order; shuffled and perturbed ones follow.
-constexpr int32_t kFixedStarts = 4;
+// Where a start's order comes from.
+enum class TStartOrder { breadthFromTop, given, breadthFromBottom, builtin, shuffled, perturbed };
 
-}  // namespace
+struct TStart {
+  TStartOrder order;
+  TThoroughKey key;
+};
 
-void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptions& options,
-                                 TThoroughCrossingsStats* stats) {
-  TThoroughCrossingsStats result;
-  if (graph.LevelCount() < 2 || graph.NodeCount() < 3) {
-    if (stats) *stats = result;
-    return;
+// The fixed starts, tried first and searched longer. Breadth-first from the top puts
+// neighbouring subtrees side by side: the best single start on bills of materials.
+constexpr TStart kFixedStarts[] = {{TStartOrder::breadthFromTop, TThoroughKey::barycenter},
+                                   {TStartOrder::given, TThoroughKey::median},
+                                   {TStartOrder::breadthFromBottom, TThoroughKey::median},
+                                   {TStartOrder::builtin, TThoroughKey::median}};
+constexpr int32_t kFixedStartCount = static_cast<int32_t>(std::size(kFixedStarts));
+// The further starts, by turns.
+constexpr TStart kLaterStarts[] = {{TStartOrder::shuffled, TThoroughKey::barycenter},
+                                   {TStartOrder::perturbed, TThoroughKey::median}};
+
+// One run of the method: the work tables and what the starts found so far.
+class TThoroughRun {
+public:
+  TThoroughRun(TLvlGraph& graph, const TThoroughCrossingsOptions& options, TThoroughCrossingsStats& result)
+      : graph_(graph), options_(options), result_(result), layers_(graph), given_(layers_.Snapshot()),
+        sweeper_(layers_), sifter_(layers_), components_(layers_), generator_(options.seed) {}
+
+  bool Searchable() const { return layers_.Widest() >= 2; }
+  int64_t Count() const { return layers_.Count(); }
+  // The starts the budget allows (at least one), each searched; returns the best count.
+  int64_t TryStarts();
+  // The best order of the starts, or the given one when no start beat it; then subtree
+  // moves on small graphs and the finishing pass. Leaves the result in the graph and
+  // returns its count.
+  int64_t Finish(int64_t best);
+
+private:
+  std::optional<std::vector<int32_t>> StartingOrder(TStartOrder order);
+  int64_t Search(bool fixed, TThoroughKey key);
+
+  TLvlGraph& graph_;
+  const TThoroughCrossingsOptions& options_;
+  TThoroughCrossingsStats& result_;
+  TThoroughLayers layers_;
+  const std::vector<int32_t> given_;
+  TThoroughSweeper sweeper_;
+  TThoroughSifter sifter_;
+  TThoroughComponents components_;
+  std::mt19937 generator_;
+};
+
+std::optional<std::vector<int32_t>> TThoroughRun::StartingOrder(TStartOrder order) {
+  switch (order) {
+    case TStartOrder::breadthFromTop:
+      return BreadthFirstOrder(layers_, true);
+    case TStartOrder::given:
+      return given_;
+    case TStartOrder::breadthFromBottom:
+      return BreadthFirstOrder(layers_, false);
+    case TStartOrder::builtin:
+      if (!options_.builtinStart) return std::nullopt;
+      return BuiltinSearchOrder(graph_, layers_, result_);
+    case TStartOrder::shuffled:
+      return ShuffledOrder(layers_, generator_);
+    case TStartOrder::perturbed:
+      return PerturbedOrder(layers_, components_.BestOrder(layers_), generator_);
   }
-  TThoroughLayers layers(graph);
-  if (layers.Widest() < 2) {
-    if (stats) *stats = result;
-    return;
-  }
-  result.searched = true;
-  const int64_t startCount = layers.Count();
-  result.startCrossings = startCount;
+  return std::nullopt;
+}
 
-  int64_t best = startCount;
-  const std::vector<int32_t> current = layers.Snapshot();
-  std::vector<int32_t> bestOrder = current;
-  TThoroughSweeper sweeper(layers);
-  TThoroughSifter sifter(layers);
-  TThoroughComponents components(layers);
-  std::mt19937 generator(options.seed);
+// Sweeps and sifting from the order in the layers; then every component keeps its own
+// best start: a start that does well on one component and badly on another still
+// improves the first. Returns the sum of the components' bests.
+int64_t TThoroughRun::Search(bool fixed, TThoroughKey key) {
+  ++result_.starts;
+  int64_t count = layers_.Count();
+  for (int32_t cycle = 0; cycle < std::max(options_.cycles, 1) && count > 0; ++cycle) {
+    const int64_t before = count;
+    count = sweeper_.Sweep(count, key, fixed ? options_.maxIterations : options_.laterIterations,
+                           fixed ? options_.quitAfter : options_.laterQuitAfter, options_.transposePasses);
+    count = sifter_.Sift(count, options_.siftWindow, options_.siftRounds);
+    if (count == before) break;
+  }
+  components_.Separate(layers_);
+  return components_.Keep(layers_);
+}
+
+int64_t TThoroughRun::TryStarts() {
   // Starts while starts × edges stay within the budget, at least one: small graphs get
   // many, large ones only the first, which is the most promising. The rest of the run
   // (components, the finishing pass, writing back) costs about one start of the budget.
-  const int64_t affordable = options.startEdges / std::max<int64_t>(layers.EdgeCount(), 1) - 1;
-  const int32_t starts =
-      static_cast<int32_t>(std::clamp<int64_t>(affordable, 1, kFixedStarts + int64_t{options.shuffledStarts}));
-  // Sweeps and sifting from the order in `layers`; long ones for the fixed starts.
-  auto search = [&](bool fixed, TThoroughKey key) {
-    ++result.starts;
-    int64_t count = layers.Count();
-    for (int32_t cycle = 0; cycle < std::max(options.cycles, 1) && count > 0; ++cycle) {
-      const int64_t before = count;
-      count = sweeper.Sweep(count, key, fixed ? options.maxIterations : options.laterIterations,
-                            fixed ? options.quitAfter : options.laterQuitAfter, options.transposePasses);
-      count = sifter.Sift(count, options.siftWindow, options.siftRounds);
-      if (count == before) break;
-    }
-    // Each component keeps its own best start: a start that does well on one component
-    // and badly on another still improves the first.
-    components.Separate(layers);
-    best = std::min(best, components.Keep(layers));
-  };
+  const int64_t affordable = options_.startEdges / std::max<int64_t>(layers_.EdgeCount(), 1) - 1;
+  const int32_t starts = static_cast<int32_t>(
+      std::clamp<int64_t>(affordable, 1, kFixedStartCount + int64_t{options_.shuffledStarts}));
+  int64_t best = *result_.startCrossings;
   for (int32_t start = 0; start < starts && best > 0; ++start) {
-    switch (start) {
-      case 0:
-        // Neighbouring subtrees side by side: the best single start on bills of materials.
-        layers.Restore(BreadthFirstOrder(layers, true));
-        search(true, TThoroughKey::barycenter);
-        break;
-      case 1:
-        layers.Restore(current);
-        search(true, TThoroughKey::median);
-        break;
-      case 2:
-        layers.Restore(BreadthFirstOrder(layers, false));
-        search(true, TThoroughKey::median);
-        break;
-      case 3:
-        if (!options.builtinStart) break;
-        layers.Restore(BuiltinSearchOrder(graph, layers, result));
-        search(true, TThoroughKey::median);
-        break;
-      default:
-        if ((start - kFixedStarts) % 2 == 0) {
-          layers.Restore(ShuffledOrder(layers, generator));
-          search(false, TThoroughKey::barycenter);
-        } else {
-          layers.Restore(PerturbedOrder(layers, components.BestOrder(layers), generator));
-          search(false, TThoroughKey::median);
-        }
-    }
+    const bool fixed = start < kFixedStartCount;
+    const TStart& plan = fixed ? kFixedStarts[start] : kLaterStarts[(start - kFixedStartCount) % 2];
+    std::optional<std::vector<int32_t>> order = StartingOrder(plan.order);
+    if (!order) continue;
+    layers_.Restore(*order);
+    best = std::min(best, Search(fixed, plan.key));
   }
-  result.halfSweeps = sweeper.HalfSweeps();
-  result.siftMoves = sifter.Moves();
+  result_.halfSweeps = sweeper_.HalfSweeps();
+  result_.siftMoves = sifter_.Moves();
+  return best;
+}
 
-  if (result.starts > 0) {
-    std::vector<int32_t> joined = components.BestOrder(layers);
-    layers.Restore(joined);
+int64_t TThoroughRun::Finish(int64_t best) {
+  const int64_t startCount = *result_.startCrossings;
+  std::vector<int32_t> bestOrder = given_;
+  if (result_.starts > 0) {
+    std::vector<int32_t> joined = components_.BestOrder(layers_);
+    layers_.Restore(joined);
     // The joined order counts the sum of the components' bests; kept only when it beats
     // the order the graph came with, which stays otherwise.
-    if (const int64_t joinedCount = layers.Count(); joinedCount < startCount) {
+    if (const int64_t joinedCount = layers_.Count(); joinedCount < startCount) {
       best = joinedCount;
       bestOrder = std::move(joined);
     } else {
       best = startCount;
     }
   }
-  layers.Restore(bestOrder);
+  layers_.Restore(bestOrder);
   // Subtree moves on small graphs, where they find what nothing else does (on large ones
   // they gain about 1 % for twice the time), within a work budget linear in the edges;
   // then sifting again where they gained.
-  if (layers.EdgeCount() <= options.subtreeEdges && best > 0) {
-    TThoroughSubtrees subtrees(layers);
-    const int64_t budget = options.subtreeVisitsPerEdge * layers.EdgeCount();
-    int64_t count = subtrees.Move(best, options.siftWindow, options.siftRounds, budget);
-    if (count < best) count = sifter.Sift(count, options.siftWindow, options.siftRounds);
+  if (layers_.EdgeCount() <= options_.subtreeEdges && best > 0) {
+    TThoroughSubtrees subtrees(layers_);
+    const int64_t budget = options_.subtreeVisitsPerEdge * layers_.EdgeCount();
+    int64_t count = subtrees.Move(best, options_.siftWindow, options_.siftRounds, budget);
+    if (count < best) count = sifter_.Sift(count, options_.siftWindow, options_.siftRounds);
     if (count < best) {
       best = count;
-      bestOrder = layers.Snapshot();
+      bestOrder = layers_.Snapshot();
     }
-    layers.Restore(bestOrder);
-    result.subtreeMoves = subtrees.Moves();
+    layers_.Restore(bestOrder);
+    result_.subtreeMoves = subtrees.Moves();
   }
-  layers.WriteBack(graph);
-  if (options.finishingPass && best > 0) {
-    // The built-in switch search without its reshuffles: one greedy pass, which draws
-    // nothing, from the order found; it stores only orders that are no worse.
-    TMinXGraph mirror(graph);
-    mirror.StoreAsBest(false);
-    int64_t steps = 1;
-    mirror.SearchPass(int64_t{graph.NodeCount()} * 2, steps);
-    mirror.ApplyBestOrder();
-    result.finishingSwitches = mirror.Switches;
-    best = mirror.BestCrossingCount;
+  if (!options_.finishingPass || best == 0) {
+    layers_.WriteBack(graph_);
+    return best;
   }
-  result.bestCrossings = best;
+  // The built-in switch search without its reshuffles: one greedy pass, which draws
+  // nothing, from the order found; it stores only orders that are no worse.
+  const TLevelOrders found = layers_.GraphOrders();
+  TMinXGraph mirror(graph_, &found);
+  mirror.StoreAsBest(false);
+  int64_t steps = 1;
+  mirror.SearchPass(int64_t{graph_.NodeCount()} * 2, steps);
+  mirror.ApplyBestOrder();
+  result_.finishingSwitches = mirror.Switches;
+  return mirror.BestCrossingCount;
+}
+
+}  // namespace
+
+void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptions& options,
+                                 TThoroughCrossingsStats* stats) {
+  TThoroughCrossingsStats result;
+  if (graph.LevelCount() >= 2 && graph.NodeCount() >= 3) {
+    TThoroughRun run(graph, options, result);
+    if (run.Searchable()) {
+      result.searched = true;
+      result.startCrossings = run.Count();
+      result.bestCrossings = run.Finish(run.TryStarts());
+    }
+  }
   if (stats) *stats = result;
 }
 

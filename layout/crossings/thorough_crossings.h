@@ -28,32 +28,17 @@
 /// the built-in step is never drawn from. Time per sweep is O(E log V), sifting
 /// O(window × E log V) per round.
 
+// Reading order: thorough_crossings.cpp (the run: a table of starts and a loop), then
+// thorough_layers.h (the work table), thorough_sweeps.h, thorough_sifting.h,
+// thorough_components.h and thorough_subtrees.h, one stage each.
 #include <cstdint>
 #include <optional>
 
-#include "graph/graph.h"
+#include "../../graph/graph.h"
 
 namespace gozinto {
 
-/// Options of MinimizeCrossingsThoroughly.
-///
-/// | option               | default | meaning                                                   |
-/// |----------------------|---------|-----------------------------------------------------------|
-/// | shuffledStarts       | 80      | further starts at most, beside 4 fixed ones               |
-/// | startEdges           | 15000   | starts only while (starts + 1) × edges stay below this    |
-/// | maxIterations        | 12      | down-and-up sweeps per fixed start at most                |
-/// | quitAfter            | 4       | sweeps without gain that end a fixed start                |
-/// | laterIterations      | 8       | the same for the shuffled and perturbed starts            |
-/// | laterQuitAfter       | 4       | the same for the shuffled and perturbed starts            |
-/// | transposePasses      | 8       | passes of neighbour exchanges per level and sweep at most |
-/// | siftWindow           | 24      | places a node may move in one sifting step                |
-/// | siftRounds           | 3       | sifting rounds per start at most                          |
-/// | cycles               | 1       | sweeps-then-sifting cycles per start while they gain      |
-/// | builtinStart         | true    | a start from the built-in switch search's order           |
-/// | subtreeEdges         | 1000    | subtree moves on the best order up to this many edges     |
-/// | subtreeVisitsPerEdge | 2000    | their work budget: edges counted per edge of the graph    |
-/// | finishingPass        | true    | one greedy pass of the built-in switch search at the end  |
-/// | seed                 | 1       | seed of the method's own generator (further starts)       |
+/// Options of MinimizeCrossingsThoroughly, each with its default.
 struct TThoroughCrossingsOptions {
   int32_t shuffledStarts = 80;   ///< further starts at most, beside 4 fixed ones
   int64_t startEdges = 15000;    ///< starts only while (starts + 1) × edges stay below this (≥ 1)

@@ -8,7 +8,7 @@
 
 namespace gozinto {
 
-TThoroughLayers::TThoroughLayers(const TLvlGraph& graph) {
+TThoroughLayers::TThoroughLayers(const TLvlGraph& graph) : graphIndex_(graph) {
   const int32_t levelCount = graph.LevelCount();
   const size_t nodeCount = static_cast<size_t>(graph.NodeCount());
   levelStart_.reserve(static_cast<size_t>(levelCount) + 1);
@@ -31,11 +31,10 @@ TThoroughLayers::TThoroughLayers(const TLvlGraph& graph) {
   }
 
   // Edge ends are graph nodes: their local numbers through the graph's node index.
-  const TNodeIndex graphIndex(graph);
   localOf_.assign(nodeCount, -1);
   for (size_t v = 0; v < graphNodes_.size(); ++v)
-    localOf_[static_cast<size_t>(graphIndex.Of(graphNodes_[v]))] = static_cast<int32_t>(v);
-  auto local = [&](const TLvlGraphNode* node) { return localOf_[static_cast<size_t>(graphIndex.Of(node))]; };
+    localOf_[static_cast<size_t>(graphIndex_.Of(graphNodes_[v]))] = static_cast<int32_t>(v);
+  auto local = [&](const TLvlGraphNode* node) { return localOf_[static_cast<size_t>(graphIndex_.Of(node))]; };
 
   upStart_.assign(graphNodes_.size() + 1, 0);
   downStart_.assign(graphNodes_.size() + 1, 0);
@@ -63,13 +62,7 @@ int64_t TThoroughLayers::CountBetween(int32_t level) const {
 
 int64_t TThoroughLayers::CountBetween(int32_t level, TInversionCounter& counter) const {
   if (level + 1 >= LevelCount()) return 0;
-  counter.Reset(static_cast<int32_t>(Order(level + 1).size()));
-  int64_t crossings = 0;
-  for (int32_t v : Order(level)) {
-    for (int32_t w : Down(v)) crossings += counter.CountAbove(pos_[w]);
-    for (int32_t w : Down(v)) counter.Insert(pos_[w]);
-  }
-  return crossings;
+  return CountLevelPair(Order(level), static_cast<int32_t>(Order(level + 1).size()), TargetPositions(), counter);
 }
 
 int64_t TThoroughLayers::Count() const {
@@ -84,23 +77,24 @@ void TThoroughLayers::Restore(const std::vector<int32_t>& order) {
   for (int32_t i = 0; i < LevelCount(); ++i) Renumber(i);
 }
 
-void TThoroughLayers::WriteBack(TLvlGraph& graph) const {
-  std::vector<TLvlGraphNode*> nodes;
-  for (int32_t i = 0; i < LevelCount(); ++i) {
-    nodes.clear();
-    for (int32_t v : Order(i)) nodes.push_back(graphNodes_[v]);
-    graph.Levels(i)->AssignOrder(nodes);
-  }
+TLevelOrders TThoroughLayers::GraphOrders() const {
+  TLevelOrders orders(static_cast<size_t>(LevelCount()));
+  for (int32_t i = 0; i < LevelCount(); ++i)
+    for (int32_t v : Order(i)) orders[static_cast<size_t>(i)].push_back(graphNodes_[static_cast<size_t>(v)]);
+  return orders;
 }
 
-std::vector<int32_t> TThoroughLayers::ReadBack(const TLvlGraph& graph) const {
-  const TNodeIndex graphIndex(graph);
+std::vector<int32_t> TThoroughLayers::LocalOrder(const TLevelOrders& orders) const {
   std::vector<int32_t> order;
   order.reserve(order_.size());
-  for (int32_t i = 0; i < LevelCount(); ++i)
-    for (const TLvlGraphNode* node : graph.Levels(i)->NodeList())
-      order.push_back(localOf_[static_cast<size_t>(graphIndex.Of(node))]);
+  for (const std::vector<TLvlGraphNode*>& level : orders)
+    for (const TLvlGraphNode* node : level) order.push_back(localOf_[static_cast<size_t>(graphIndex_.Of(node))]);
   return order;
+}
+
+void TThoroughLayers::WriteBack(TLvlGraph& graph) const {
+  TLevelOrders orders = GraphOrders();
+  for (int32_t i = 0; i < LevelCount(); ++i) graph.Levels(i)->AssignOrder(std::move(orders[static_cast<size_t>(i)]));
 }
 
 }  // namespace gozinto

@@ -2,18 +2,20 @@
 // The work table of the thorough crossing minimisation: a compact copy of the level orders
 // and of the edges between adjacent levels, built from a TLvlGraph for one call and
 // written back at its end. Nodes are numbered 0 .. N - 1 level by level in the starting
-// order; the model is read only by the constructor and by WriteBack.
+// order; the model is read only by the constructor and written only by WriteBack.
 //
 // Invariants: Order(i) holds the nodes of level i; Pos(Order(i)[k]) == k. Up(v) lists the
 // sources of v's in-edges that lie on the level directly before v's, Down(v) the targets of
 // its out-edges on the level directly after (edge list order); no other edge is copied.
 
 #include <cstdint>
+#include <ranges>
 #include <span>
 #include <vector>
 
 #include "graph/graph.h"
 #include "layout/crossings/crossing_count.h"
+#include "layout/node_index.h"
 
 namespace gozinto {
 
@@ -54,17 +56,23 @@ public:
   // The same with a counter of the caller's, which saves its allocation in tight loops.
   int64_t CountBetween(int32_t level, TInversionCounter& counter) const;
   int64_t Count() const;
+  // For CountLevelPair: the positions of a node's Down neighbours.
+  auto TargetPositions() const {
+    return [this](int32_t node) {
+      return Down(node) | std::views::transform([this](int32_t w) { return pos_[static_cast<size_t>(w)]; });
+    };
+  }
 
   // The whole order, to keep the best one seen and to return to it.
   const std::vector<int32_t>& Snapshot() const { return order_; }
   void Restore(const std::vector<int32_t>& order);
 
+  // The current order as graph nodes, to hand to another search, and back: `orders` must
+  // hold the same nodes on the same levels (a local order, as Snapshot gives it).
+  TLevelOrders GraphOrders() const;
+  std::vector<int32_t> LocalOrder(const TLevelOrders& orders) const;
   // Gives every graph level the current order of its nodes.
   void WriteBack(TLvlGraph& graph) const;
-  // The order the graph's levels hold now, in local numbers (as Snapshot gives it), for an
-  // order another search left in the graph. The graph must hold the same nodes on the same
-  // levels as when this table was built.
-  std::vector<int32_t> ReadBack(const TLvlGraph& graph) const;
 
 private:
   std::vector<int32_t> levelStart_;  // level i: order_[levelStart_[i] .. levelStart_[i + 1])
@@ -73,6 +81,7 @@ private:
   std::vector<int32_t> levelOf_;
   std::vector<int32_t> upStart_, up_, downStart_, down_;
   std::vector<TLvlGraphNode*> graphNodes_;
+  TNodeIndex graphIndex_;
   std::vector<int32_t> localOf_;  // by the node's place in the graph's node list
   int32_t widest_ = 0;
 };

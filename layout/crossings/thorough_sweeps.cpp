@@ -5,44 +5,6 @@
 
 namespace gozinto {
 
-TPairCrossings CountPairCrossings(std::span<const int32_t> u, std::span<const int32_t> v) {
-  TPairCrossings result;
-  if (u.empty() || v.empty()) return result;
-  const bool uSmall = u.size() <= v.size();
-  const size_t small = uSmall ? u.size() : v.size();
-  const size_t large = uSmall ? v.size() : u.size();
-  if (small * static_cast<size_t>(std::bit_width(large)) < u.size() + v.size()) {
-    std::span<const int32_t> few = uSmall ? u : v;
-    std::span<const int32_t> many = uSmall ? v : u;
-    int64_t fewAbove = 0;  // pairs whose element of `few` lies above the one of `many`
-    int64_t fewBelow = 0;
-    for (int32_t a : few) {
-      const auto below = std::lower_bound(many.begin(), many.end(), a);
-      fewAbove += below - many.begin();
-      fewBelow += many.end() - std::upper_bound(below, many.end(), a);
-    }
-    result.uFirst = uSmall ? fewAbove : fewBelow;
-    result.vFirst = uSmall ? fewBelow : fewAbove;
-    return result;
-  }
-  // One merge: for every element of u, the elements of v below it and those equal to it
-  // (shared neighbours, which never cross); every other pair has v's element above.
-  int64_t below = 0;
-  int64_t equal = 0;
-  size_t j = 0;
-  size_t k = 0;
-  for (int32_t a : u) {
-    while (j < v.size() && v[j] < a) ++j;
-    k = std::max(k, j);
-    while (k < v.size() && v[k] == a) ++k;
-    below += static_cast<int64_t>(j);
-    equal += static_cast<int64_t>(k - j);
-  }
-  result.uFirst = below;
-  result.vFirst = static_cast<int64_t>(u.size() * v.size()) - below - equal;
-  return result;
-}
-
 TThoroughSides::TThoroughSides(const TThoroughLayers& layers)
     : layers_(layers), ranges_(static_cast<size_t>(layers.NodeCount())) {}
 

@@ -7,44 +7,12 @@
 #include <span>
 #include <vector>
 
+#include "layout/crossings/pair_weighing.h"
 #include "layout/crossings/thorough_layers.h"
 
 namespace gozinto {
 
 enum class TThoroughKey { barycenter, median };
-
-// Crossings between the edges of two nodes u and v of one level toward one adjacent level,
-// from the sorted positions of their neighbours there: first with u before v, then with v
-// before u. Shared neighbours never count.
-struct TPairCrossings {
-  int64_t uFirst = 0;
-  int64_t vFirst = 0;
-};
-TPairCrossings CountPairCrossings(std::span<const int32_t> u, std::span<const int32_t> v);
-
-// CountPairCrossings, answered in line where one node has a single edge on this side: most
-// nodes of split graphs are hidden ones with one edge per side, and the search asks for
-// such pairs millions of times.
-inline TPairCrossings PairCrossings(std::span<const int32_t> u, std::span<const int32_t> v) {
-  constexpr size_t kScanned = 8;  // longer lists are searched, not scanned
-  if (u.size() == 1 && v.size() <= kScanned) {
-    TPairCrossings result;
-    for (int32_t b : v) {
-      result.uFirst += b < u[0];
-      result.vFirst += u[0] < b;
-    }
-    return result;
-  }
-  if (v.size() == 1 && u.size() <= kScanned) {
-    TPairCrossings result;
-    for (int32_t a : u) {
-      result.uFirst += v[0] < a;
-      result.vFirst += a < v[0];
-    }
-    return result;
-  }
-  return CountPairCrossings(u, v);
-}
 
 // The sorted positions of the neighbours of every node of one level, on both adjacent
 // levels: valid while those two levels keep their orders.

@@ -1,4 +1,4 @@
-#include "layout/crossings/minx_buckets.h"
+#include "layout/crossings/bucket_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +13,26 @@ namespace {
 TEST(MinXBucketsTest, LowestValueFirstAndAmongEqualValuesTheLastFiled) {
   std::vector<TMinXPair> pairs(4);
   TMinXBuckets buckets(2);
-  EXPECT_EQ(buckets.LowestPair(), nullptr);
+  EXPECT_EQ(buckets.Lowest(), nullptr);
   const int64_t values[] = {1, -1, 5, -1};  // 5 lies beyond the dense radius
   for (size_t i = 0; i < 4; ++i) {
     pairs[i].SwitchDiff = values[i];
     buckets.Bind(&pairs[i]);
   }
-  EXPECT_EQ(buckets.LowestPair(), &pairs[3]);
+  EXPECT_EQ(buckets.Lowest(), &pairs[3]);
   buckets.Unbind(&pairs[3]);
-  EXPECT_EQ(buckets.LowestPair(), &pairs[1]);
+  EXPECT_EQ(buckets.Lowest(), &pairs[1]);
   EXPECT_EQ(pairs[3].PrevSameSwitchDiff, nullptr);
   EXPECT_EQ(pairs[3].NextSameSwitchDiff, nullptr);
   buckets.Unbind(&pairs[1]);
-  EXPECT_EQ(buckets.LowestPair(), &pairs[0]);
+  EXPECT_EQ(buckets.Lowest(), &pairs[0]);
   buckets.Unbind(&pairs[0]);
-  EXPECT_EQ(buckets.LowestPair(), &pairs[2]);
+  EXPECT_EQ(buckets.Lowest(), &pairs[2]);
   pairs[0].SwitchDiff = -7;  // beyond the radius on the other side
   buckets.Bind(&pairs[0]);
-  EXPECT_EQ(buckets.LowestPair(), &pairs[0]);
+  EXPECT_EQ(buckets.Lowest(), &pairs[0]);
   buckets.UnbindAll(pairs);
-  EXPECT_EQ(buckets.LowestPair(), nullptr);
+  EXPECT_EQ(buckets.Lowest(), nullptr);
 }
 
 // Against a model that remembers when each pair was filed: the lowest pair is the one with
@@ -75,9 +75,9 @@ TEST(MinXBucketsTest, AgreesWithAModelOfFilingTimes) {
             (pairs[k].SwitchDiff == expected->SwitchDiff && filedAt[k] > filedAt[expected - pairs.data()]))
           expected = &pairs[k];
       }
-      ASSERT_EQ(buckets.LowestPair(), expected) << "step " << step;
+      ASSERT_EQ(buckets.Lowest(), expected) << "step " << step;
       if (expected) {
-        ASSERT_EQ(buckets.LowestSwitchDiff(), expected->SwitchDiff);
+        ASSERT_EQ(buckets.LowestValue(), expected->SwitchDiff);
       }
     }
   }
