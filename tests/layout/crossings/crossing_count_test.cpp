@@ -4,48 +4,32 @@
 
 #include "graph/lvl_graph.h"
 #include "random_layered_graph.h"
+#include "test_support.h"
 
 namespace gozinto::test {
 namespace {
 
-// Levels "a b | c d" (nodes created in this order) with edges "a-d b-c".
-std::unique_ptr<TLvlGraph> Layered(const std::vector<std::vector<std::string>>& levels,
-                                   const std::vector<std::pair<std::string, std::string>>& edges) {
-  auto graph = std::make_unique<TLvlGraph>();
-  graph->SetLevelCount(static_cast<int32_t>(levels.size()));
-  for (size_t i = 0; i < levels.size(); ++i)
-    for (const std::string& caption : levels[i])
-      graph->GetNode(caption, true)->SetLevel(graph->Levels(static_cast<int32_t>(i)));
-  for (const auto& [source, target] : edges)
-    graph->GetEdge(graph->GetNode(source, false), graph->GetNode(target, false), true);
-  return graph;
-}
-
 TEST(CountLevelCrossingsTest, CountsOnlyEdgesIntoTheNextLevelWithoutSharedEnds) {
   const struct {
     const char* name;
-    std::vector<std::vector<std::string>> levels;
-    std::vector<std::pair<std::string, std::string>> edges;
+    const char* levels;
+    const char* edges;
     int64_t crossings;
   } cases[] = {
-      {"one crossing", {{"u", "v"}, {"a", "b"}}, {{"u", "b"}, {"v", "a"}}, 1},
-      {"parallel", {{"u", "v"}, {"a", "b"}}, {{"u", "a"}, {"v", "b"}}, 0},
-      {"shared target", {{"u", "v"}, {"a"}}, {{"u", "a"}, {"v", "a"}}, 0},
-      {"shared source", {{"u"}, {"a", "b"}}, {{"u", "b"}, {"u", "a"}}, 0},
-      {"complete 2x2", {{"u", "v"}, {"a", "b"}}, {{"u", "a"}, {"u", "b"}, {"v", "a"}, {"v", "b"}}, 1},
-      {"complete 3x3", {{"u", "v", "w"}, {"a", "b", "c"}},
-       {{"u", "a"}, {"u", "b"}, {"u", "c"}, {"v", "a"}, {"v", "b"}, {"v", "c"}, {"w", "a"}, {"w", "b"}, {"w", "c"}},
-       9},
-      {"reversed fan", {{"u", "v", "w"}, {"a", "b", "c"}}, {{"u", "c"}, {"v", "b"}, {"w", "a"}}, 3},
-      {"two level gaps", {{"u", "v"}, {"a", "b"}, {"x", "y"}},
-       {{"u", "b"}, {"v", "a"}, {"a", "y"}, {"b", "x"}}, 2},
+      {"one crossing", "u v | a b", "u-b v-a", 1},
+      {"parallel", "u v | a b", "u-a v-b", 0},
+      {"shared target", "u v | a", "u-a v-a", 0},
+      {"shared source", "u | a b", "u-b u-a", 0},
+      {"complete 2x2", "u v | a b", "u-a u-b v-a v-b", 1},
+      {"complete 3x3", "u v w | a b c", "u-a u-b u-c v-a v-b v-c w-a w-b w-c", 9},
+      {"reversed fan", "u v w | a b c", "u-c v-b w-a", 3},
+      {"two level gaps", "u v | a b | x y", "u-b v-a a-y b-x", 2},
       // Skipping a level, running backwards, inside a level: none of them count.
-      {"ignored", {{"u", "v"}, {"a", "b"}, {"x", "y"}},
-       {{"u", "y"}, {"v", "x"}, {"b", "u"}, {"a", "v"}, {"a", "b"}, {"b", "a"}, {"u", "u"}}, 0},
+      {"ignored", "u v | a b | x y", "u-y v-x b-u a-v a-b b-a u-u", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CountLevelCrossings(*Layered(c.levels, c.edges)), c.crossings);
+    EXPECT_EQ(CountLevelCrossings(*MakeLayered(c.levels, c.edges)), c.crossings);
   }
 }
 
@@ -72,7 +56,7 @@ TEST(CountLevelCrossingsTest, AgreesWithCountingEveryPairOfEdges) {
 // Each crossing weighs the product of its two edges' weights; edges that do not count for
 // the plain count do not count here either, whatever they weigh.
 TEST(CountWeightedLevelCrossingsTest, WeighsEachCrossingByBothEdges) {
-  auto graph = Layered({{"u", "v", "w"}, {"a", "b", "c"}}, {{"u", "c"}, {"v", "b"}, {"w", "a"}, {"u", "w"}, {"a", "u"}});
+  auto graph = MakeLayered("u v w | a b c", "u-c v-b w-a u-w a-u");
   auto weigh = [&](const char* source, const char* target, float weight) {
     graph->GetEdge(graph->GetNode(source, false), graph->GetNode(target, false), false)->SetWeight(weight);
   };

@@ -7,7 +7,6 @@
 #include "graph/lvl_graph.h"
 #include "layout/crossings/crossing_count.h"
 #include "layout/random.h"
-#include "layered_fixture.h"
 #include "plain_min_crossings.h"
 #include "random_layered_graph.h"
 #include "test_support.h"

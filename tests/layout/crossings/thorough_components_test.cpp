@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "graph/lvl_graph.h"
-#include "layered_fixture.h"
 #include "random_layered_graph.h"
 #include "test_support.h"
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "graph/lvl_graph.h"
-#include "layered_fixture.h"
 #include "layout/crossings/crossing_count.h"
 #include "random_layered_graph.h"
 #include "test_support.h"

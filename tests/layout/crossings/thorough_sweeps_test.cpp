@@ -6,7 +6,6 @@
 #include <random>
 
 #include "graph/lvl_graph.h"
-#include "layered_fixture.h"
 #include "random_layered_graph.h"
 #include "test_support.h"
 
