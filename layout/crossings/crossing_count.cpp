@@ -48,12 +48,13 @@ double CountWeightedLevelCrossings(const TLvlGraph& graph) {
   TBasicInversionCounter<double> counter;
   for (int32_t i = 0; i + 1 < graph.LevelCount(); ++i) {
     const TLvlGraphLevel* next = graph.Levels(i + 1);
-    counter.Reset(next->Count());
-    for (const TLvlGraphNode* node : graph.Levels(i)->NodeList()) {
-      for (const TLvlGraphEdge* edge : EdgesInto(node, next))
-        crossings += double{edge->Weight()} * counter.CountAbove(position.at(edge->Target()));
-      for (const TLvlGraphEdge* edge : EdgesInto(node, next)) counter.Insert(position.at(edge->Target()), edge->Weight());
-    }
+    auto targets = [&](const TLvlGraphNode* node) {
+      return EdgesInto(node, next) | std::views::transform([&](const TLvlGraphEdge* edge) {
+               return TWeightedTarget{position.at(edge->Target()), double{edge->Weight()}};
+             });
+    };
+    CountLevelPair(graph.Levels(i)->NodeList(), next->Count(), targets, counter,
+                   [&](const TLvlGraphNode*, double share) { crossings += share; });
   }
   return crossings;
 }

@@ -62,19 +62,29 @@ private:
 
 using TInversionCounter = TBasicInversionCounter<int64_t>;
 
+// An edge into the lower level with its weight, for weighted counts; plain counts give
+// the position alone.
+struct TWeightedTarget {
+  int32_t position;
+  double weight;
+};
+inline int32_t PositionOf(int32_t position) { return position; }
+inline int64_t WeightOf(int32_t) { return 1; }
+inline int32_t PositionOf(const TWeightedTarget& target) { return target.position; }
+inline double WeightOf(const TWeightedTarget& target) { return target.weight; }
+
 // The crossings of the edges from the nodes of `upper` (in their order) into a level of
-// `lowerCount` nodes. `targets(node)` gives the positions of the node's edges into that
-// level (a range, read twice); `charge(node, crossings)` receives each node's share: the
-// crossings of its edges with those of the nodes before it.
-template <class Nodes, class Targets, class Charge>
-void CountLevelPair(const Nodes& upper, int32_t lowerCount, const Targets& targets, TInversionCounter& counter,
+// `lowerCount` nodes. `targets(node)` gives the node's edges into that level as positions
+// or TWeightedTargets (a range, read twice); `charge(node, crossings)` receives, edge by
+// edge in that order, the crossings of the edge with those of the nodes before it (weighted:
+// the product of the two edges' weights per crossing).
+template <class Counter, class Nodes, class Targets, class Charge>
+void CountLevelPair(const Nodes& upper, int32_t lowerCount, const Targets& targets, Counter& counter,
                     const Charge& charge) {
   counter.Reset(lowerCount);
   for (const auto& node : upper) {
-    int64_t crossings = 0;
-    for (int32_t position : targets(node)) crossings += counter.CountAbove(position);
-    for (int32_t position : targets(node)) counter.Insert(position);
-    charge(node, crossings);
+    for (const auto& target : targets(node)) charge(node, WeightOf(target) * counter.CountAbove(PositionOf(target)));
+    for (const auto& target : targets(node)) counter.Insert(PositionOf(target), WeightOf(target));
   }
 }
 

@@ -64,7 +64,7 @@ int64_t TThoroughComponents::Keep(const TThoroughLayers& layers) {
   TInversionCounter counter;
   for (int32_t i = 0; i + 1 < layers.LevelCount(); ++i)
     CountLevelPair(layers.Order(i), static_cast<int32_t>(layers.Order(i + 1).size()), layers.TargetPositions(), counter,
-                   [&](int32_t v, int64_t crossings) { count_[static_cast<size_t>(Of(v))] += crossings; });
+                   [&](int32_t v, int64_t share) { count_[static_cast<size_t>(Of(v))] += share; });
   bool better = false;
   for (size_t c = 0; c < bestCount_.size(); ++c) better = better || count_[c] < bestCount_[c];
   if (better) {
