@@ -7,22 +7,12 @@
 namespace gozinto {
 
 inline TCaptionLayout CaptionLayoutOf(const TLvlGraphNodeStyle& style) {
-  TCaptionSide side = TCaptionSide::top;
-  switch (style.CaptionPosition()) {
-    case lgncLeft:
-      side = TCaptionSide::left;
-      break;
-    case lgncTop:
-      side = TCaptionSide::top;
-      break;
-    case lgncRight:
-      side = TCaptionSide::right;
-      break;
-    case lgncBottom:
-      side = TCaptionSide::bottom;
-      break;
-  }
-  return {side, style.Width(), style.GapLeft(), style.GapRight(), style.GapTop(), style.GapBottom()};
+  static_assert(lgncLeft == 0 && lgncTop == 1 && lgncRight == 2 && lgncBottom == 3);
+  constexpr TCaptionSide kSides[] = {TCaptionSide::left, TCaptionSide::top, TCaptionSide::right, TCaptionSide::bottom};
+  const int position = style.CaptionPosition();
+  const TCaptionSide side = position >= 0 && position < 4 ? kSides[position] : TCaptionSide::top;
+  return {side, style.Width(), style.GapLeft(), style.GapRight(), style.GapTop(),
+          style.GapBottom()};
 }
 
 }  // namespace gozinto

@@ -1,7 +1,6 @@
 #include "layout/crossings/minx_graph.h"
 
 #include <algorithm>
-#include <array>
 #include <ranges>
 
 #include "graph/lvl_graph.h"

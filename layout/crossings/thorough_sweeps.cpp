@@ -1,7 +1,6 @@
 #include "layout/crossings/thorough_sweeps.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace gozinto {
 
