@@ -1,6 +1,5 @@
 #include "layout/crossings/crossing_count.h"
 
-#include <ranges>
 #include <unordered_map>
 
 #include "graph/lvl_graph.h"
@@ -19,10 +18,11 @@ TPositions LevelPositions(const TLvlGraph& graph) {
   return position;
 }
 
-// The out-edges of a node that run into `next`, in list order.
-auto EdgesInto(const TLvlGraphNode* node, const TLvlGraphLevel* next) {
-  return node->OutEdgeList() |
-         std::views::filter([next](const TLvlGraphEdge* edge) { return edge->Target()->Level() == next; });
+// Calls visit(edge) for the out-edges of `node` that run into `next`, in list order.
+template <class Visit>
+void ForEdgesInto(const TLvlGraphNode* node, const TLvlGraphLevel* next, const Visit& visit) {
+  for (const TLvlGraphEdge* edge : node->OutEdgeList())
+    if (edge->Target()->Level() == next) visit(edge);
 }
 
 }  // namespace
@@ -33,9 +33,8 @@ int64_t CountLevelCrossings(const TLvlGraph& graph) {
   TInversionCounter counter;
   for (int32_t i = 0; i + 1 < graph.LevelCount(); ++i) {
     const TLvlGraphLevel* next = graph.Levels(i + 1);
-    auto targets = [&](const TLvlGraphNode* node) {
-      return EdgesInto(node, next) |
-             std::views::transform([&](const TLvlGraphEdge* edge) { return position.at(edge->Target()); });
+    auto targets = [&](const TLvlGraphNode* node, const auto& visit) {
+      ForEdgesInto(node, next, [&](const TLvlGraphEdge* edge) { visit(position.at(edge->Target())); });
     };
     crossings += CountLevelPair(graph.Levels(i)->NodeList(), next->Count(), targets, counter);
   }
@@ -48,10 +47,10 @@ double CountWeightedLevelCrossings(const TLvlGraph& graph) {
   TBasicInversionCounter<double> counter;
   for (int32_t i = 0; i + 1 < graph.LevelCount(); ++i) {
     const TLvlGraphLevel* next = graph.Levels(i + 1);
-    auto targets = [&](const TLvlGraphNode* node) {
-      return EdgesInto(node, next) | std::views::transform([&](const TLvlGraphEdge* edge) {
-               return TWeightedTarget{position.at(edge->Target()), double{edge->Weight()}};
-             });
+    auto targets = [&](const TLvlGraphNode* node, const auto& visit) {
+      ForEdgesInto(node, next, [&](const TLvlGraphEdge* edge) {
+        visit(TWeightedTarget{position.at(edge->Target()), double{edge->Weight()}});
+      });
     };
     CountLevelPair(graph.Levels(i)->NodeList(), next->Count(), targets, counter,
                    [&](const TLvlGraphNode*, double share) { crossings += share; });

@@ -74,17 +74,17 @@ inline int32_t PositionOf(const TWeightedTarget& target) { return target.positio
 inline double WeightOf(const TWeightedTarget& target) { return target.weight; }
 
 // The crossings of the edges from the nodes of `upper` (in their order) into a level of
-// `lowerCount` nodes. `targets(node)` gives the node's edges into that level as positions
-// or TWeightedTargets (a range, read twice); `charge(node, crossings)` receives, edge by
-// edge in that order, the crossings of the edge with those of the nodes before it (weighted:
-// the product of the two edges' weights per crossing).
+// `lowerCount` nodes. `targets(node, visit)` calls `visit` with each of the node's edges into
+// that level, as a position or a TWeightedTarget, always in the same order (it runs twice
+// per node); `charge(node, crossings)` receives, edge by edge, the crossings of the edge with
+// those of the nodes before it (weighted: the product of the two edges' weights per crossing).
 template <class Counter, class Nodes, class Targets, class Charge>
 void CountLevelPair(const Nodes& upper, int32_t lowerCount, const Targets& targets, Counter& counter,
                     const Charge& charge) {
   counter.Reset(lowerCount);
   for (const auto& node : upper) {
-    for (const auto& target : targets(node)) charge(node, WeightOf(target) * counter.CountAbove(PositionOf(target)));
-    for (const auto& target : targets(node)) counter.Insert(PositionOf(target), WeightOf(target));
+    targets(node, [&](const auto& target) { charge(node, WeightOf(target) * counter.CountAbove(PositionOf(target))); });
+    targets(node, [&](const auto& target) { counter.Insert(PositionOf(target), WeightOf(target)); });
   }
 }
 

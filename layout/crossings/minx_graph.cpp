@@ -1,7 +1,6 @@
 #include "layout/crossings/minx_graph.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "graph/lvl_graph.h"
 #include "layout/crossings/crossing_count.h"
@@ -119,8 +118,8 @@ void TMinXGraph::InitPairs() {
 }
 
 int64_t TMinXGraph::CountCrossings() const {
-  auto targets = [](const TMinXNode* node) {
-    return node->OutNodes | std::views::transform([](const TMinXNode* target) { return target->IndexInLevel; });
+  auto targets = [](const TMinXNode* node, const auto& visit) {
+    for (const TMinXNode* target : node->OutNodes) visit(target->IndexInLevel);
   };
   int64_t crossings = 0;
   TInversionCounter counter;

@@ -9,7 +9,6 @@
 // its out-edges on the level directly after (edge list order); no other edge is copied.
 
 #include <cstdint>
-#include <ranges>
 #include <span>
 #include <vector>
 
@@ -58,8 +57,8 @@ public:
   int64_t Count() const;
   // For CountLevelPair: the positions of a node's Down neighbours.
   auto TargetPositions() const {
-    return [this](int32_t node) {
-      return Down(node) | std::views::transform([this](int32_t w) { return pos_[static_cast<size_t>(w)]; });
+    return [this](int32_t node, const auto& visit) {
+      for (int32_t w : Down(node)) visit(pos_[static_cast<size_t>(w)]);
     };
   }
 
