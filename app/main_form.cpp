@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/error_box.h"
+#include "app/viewer_settings.h"
 #include "control/lvl_graph_control.h"
 #include "control/stored_settings.h"
 #include "graph/error.h"
@@ -50,9 +51,7 @@ std::unique_ptr<TMainForm> TMainForm::Create() {
 
 std::unique_ptr<TMainForm> TMainForm::CreateWithoutFile() {
   std::unique_ptr<TMainForm> form(new TMainForm());
-  QFile resource(QStringLiteral(":/app/main_form.json"));
-  if (!resource.open(QIODevice::ReadOnly)) throw ELvlGraphError("The main window's stored settings are missing");
-  ApplyStoredProperties(*form, QJsonDocument::fromJson(resource.readAll()).object());
+  ApplyStoredProperties(*form, ViewerStoredSettings());
 
   const QScreen* screen = form->screen();
   const int screenPixelsPerInch = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;

@@ -36,10 +36,10 @@
 #include "bom_generator.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
-#include "layout/crossing_count.h"
-#include "layout/minimize_crossings.h"
+#include "layout/crossings/crossing_count.h"
+#include "layout/crossings/minimize_crossings.h"
 #include "layout/random.h"
-#include "layout/thorough_crossings.h"
+#include "layout/crossings/thorough_crossings.h"
 
 namespace gozinto::bench {
 namespace {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Both crossing minimisations of the library beside the crossing step of Graphviz's dot, on
-# exactly the same levels and hidden nodes: the North graphs of the shared vectors and
+# exactly the same levels and hidden nodes: the North graphs of the layout vectors (tests/data/vectors) and
 # generated bills of materials. Prints one table row per input (tab-separated).
 #
 #   bash bench/compare_crossings.sh
 #
 # Environment: BOM_LINES (default "1000 3000 10000 30000 100000"), NORTH (default: every
-# ../shared/vectors/north/*.csv; "" for none), DOT_TIMEOUT in seconds for one dot run
+# tests/data/vectors/north/*.csv; "" for none), DOT_TIMEOUT in seconds for one dot run
 # (default 1800), BUILD_DIR (default build/rel).
 #
 # dot gets every level as a rank=same group in the starting order, hidden nodes as points
@@ -28,7 +28,7 @@ timer="$build/bench/dot_mincross_timer.so"
 cc -O2 -Wall -Wextra -shared -fPIC -o "$timer" bench/dot_mincross_timer.c -ldl
 
 bom_lines=${BOM_LINES-1000 3000 10000 30000 100000}
-if [ -z "${NORTH+set}" ]; then NORTH=$(ls ../shared/vectors/north/*.csv 2>/dev/null | sort -V || true); fi
+if [ -z "${NORTH+set}" ]; then NORTH=$(ls tests/data/vectors/north/*.csv 2>/dev/null | sort -V || true); fi
 timeout_s=${DOT_TIMEOUT:-1800}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

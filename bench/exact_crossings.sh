@@ -3,7 +3,7 @@
 # the integer program that `compare_crossings --lp` writes, beside the counts of the built-in
 # and the thorough method on the same levelled graph. Prints one tab-separated row per input.
 #
-#   bash bench/exact_crossings.sh [INPUT ...]   # default: every ../shared/vectors/north/*.csv
+#   bash bench/exact_crossings.sh [INPUT ...]   # default: every tests/data/vectors/north/*.csv
 #   bash bench/exact_crossings.sh --self-check  # graphs whose minimum is known by hand
 #
 # Environment: CBC_SECONDS, the time limit of one cbc run (default 120; cbc checks it between
@@ -131,7 +131,7 @@ fi
 if [ $# -gt 0 ]; then
   inputs=("$@")
 else
-  mapfile -t inputs < <(ls ../shared/vectors/north/*.csv | sort -V)
+  mapfile -t inputs < <(ls tests/data/vectors/north/*.csv | sort -V)
 fi
 printf 'input\tnodes\tedges\tbuiltin\tthorough\toptimum\tbest\tbound\tseconds\n'
 for input in "${inputs[@]}"; do

@@ -1,16 +1,14 @@
-// Crossing minimisation: the library's search beside the plain reference kept in the
-// tests, on the same layered graphs. Both compute the same orders (the tests prove it),
-// so only time and memory differ.
+// Crossing minimisation: the library's search on layered bills of materials, deep narrow
+// graphs and hubs, with the memory its mirror holds.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include "graph/lvl_graph.h"
 #include "layered_bom.h"
-#include "layout/minimize_crossings.h"
-#include "layout/minx_graph.h"
+#include "layout/crossings/minimize_crossings.h"
+#include "layout/crossings/minx_graph.h"
 #include "layout/random.h"
-#include "layout/plain_min_crossings.h"
 
 namespace gozinto::bench {
 namespace {
@@ -24,7 +22,6 @@ std::unique_ptr<TLvlGraph> DeepNarrow(int64_t nodes) {
 
 std::unique_ptr<TLvlGraph> Hub(int64_t assemblies) { return MakeHubBom(assemblies); }
 
-template <bool kPlain>
 void RunMinimize(benchmark::State& state, TGraphMaker make) {
   TMinimizeCrossingsStats stats;
   int64_t nodes = 0;
@@ -36,10 +33,7 @@ void RunMinimize(benchmark::State& state, TGraphMaker make) {
     edges = EdgeCount(*graph);
     ReseedRandom();
     state.ResumeTiming();
-    if constexpr (kPlain)
-      stats = test::PlainMinimizeCrossings(*graph);
-    else
-      MinimizeCrossings(*graph, &stats);
+    MinimizeCrossings(*graph, &stats);
     state.PauseTiming();
     graph.reset();
     state.ResumeTiming();
@@ -50,35 +44,26 @@ void RunMinimize(benchmark::State& state, TGraphMaker make) {
   state.counters["shuffles"] = static_cast<double>(stats.shuffles);
   state.counters["start_x"] = static_cast<double>(stats.startCrossings.value_or(0));
   state.counters["best_x"] = static_cast<double>(stats.bestCrossings.value_or(0));
-  if (!kPlain) {
-    // What the mirror holds once built: nodes, neighbour lists, pairs and bucket heads.
-    std::unique_ptr<TLvlGraph> graph = make(state.range(0));
-    const size_t before = mallinfo2().uordblks;
-    {
-      TMinXGraph mirror(*graph);
-      state.counters["mirror_B_per_node"] =
-          static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(nodes);
-    }
-  } else {
-    // The plain bucket array alone: 2 * NodeCount^2 + 1 heads.
-    state.counters["bucket_B_per_node"] = (2.0 * nodes * nodes + 1) * sizeof(void*) / nodes;
+  // What the mirror holds once built: nodes, neighbour lists, pairs and bucket heads.
+  std::unique_ptr<TLvlGraph> graph = make(state.range(0));
+  const size_t before = mallinfo2().uordblks;
+  {
+    TMinXGraph mirror(*graph);
+    state.counters["mirror_B_per_node"] =
+        static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(nodes);
   }
 }
 
-void BM_MinimizeCrossings_Bom(benchmark::State& state) { RunMinimize<false>(state, Bom); }
-void BM_MinimizeCrossings_Bom_Plain(benchmark::State& state) { RunMinimize<true>(state, Bom); }
-void BM_MinimizeCrossings_DeepNarrow(benchmark::State& state) { RunMinimize<false>(state, DeepNarrow); }
-void BM_MinimizeCrossings_DeepNarrow_Plain(benchmark::State& state) { RunMinimize<true>(state, DeepNarrow); }
-void BM_MinimizeCrossings_Hub(benchmark::State& state) { RunMinimize<false>(state, Hub); }
+void BM_MinimizeCrossings_Bom(benchmark::State& state) { RunMinimize(state, Bom); }
+void BM_MinimizeCrossings_DeepNarrow(benchmark::State& state) { RunMinimize(state, DeepNarrow); }
+void BM_MinimizeCrossings_Hub(benchmark::State& state) { RunMinimize(state, Hub); }
 
 // Arguments: items of the bill of materials (about the visible nodes), or nodes.
 BENCHMARK(BM_MinimizeCrossings_Bom)
     ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(30000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MinimizeCrossings_Bom_Plain)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MinimizeCrossings_DeepNarrow)
     ->Arg(2000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MinimizeCrossings_DeepNarrow_Plain)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Arguments: assemblies using the one standard part.
 BENCHMARK(BM_MinimizeCrossings_Hub)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

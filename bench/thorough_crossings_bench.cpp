@@ -6,7 +6,7 @@
 
 #include "graph/lvl_graph.h"
 #include "layered_bom.h"
-#include "layout/thorough_crossings.h"
+#include "layout/crossings/thorough_crossings.h"
 
 namespace gozinto::bench {
 namespace {

@@ -4,14 +4,17 @@
 
 include(CMakePackageConfigHelpers)
 
-# The headers embedding code includes. The others (the crossing minimisation's mirror, the
-# node index of the work tables, the text measures) stay inside the libraries.
+# The headers embedding code includes, installed under include/gozinto/ as they stand in the
+# tree. They include one another only by relative paths ("types.h", "../graph/color.h"), never
+# from the tree's root, so that an installed header finds its neighbours with nothing but the
+# prefix's include/ on the path. The others (the crossing minimisation's mirror, the node
+# index of the work tables, the text measures) stay inside the libraries.
 set(GOZINTO_PUBLIC_HEADERS
   graph/color.h graph/edge.h graph/error.h graph/graph.h graph/input_file.h graph/level.h
   graph/read_notices.h graph/read_options.h
   graph/lvl_graph.h graph/lvl_list.h graph/neighbours.h graph/node.h graph/rounding.h
   graph/types.h
-  layout/minimize_crossings.h layout/node_colors.h layout/random.h layout/thorough_crossings.h)
+  layout/crossings/minimize_crossings.h layout/node_colors.h layout/random.h layout/crossings/thorough_crossings.h)
 if(GOZINTO_GUI)
   list(APPEND GOZINTO_PUBLIC_HEADERS
     control/control_types.h control/edge_style.h control/image_list.h

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "graph/types.h"
+#include "../graph/types.h"
 
 namespace gozinto {
 Q_NAMESPACE

@@ -4,8 +4,8 @@
 
 #include <QObject>
 
-#include "control/control_types.h"
-#include "graph/color.h"
+#include "control_types.h"
+#include "../graph/color.h"
 
 namespace gozinto {
 

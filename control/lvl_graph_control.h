@@ -11,9 +11,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "control/control_types.h"
-#include "graph/color.h"
-#include "graph/types.h"
+#include "control_types.h"
+#include "../graph/color.h"
+#include "../graph/types.h"
 
 namespace gozinto {
 

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "control/control_types.h"
+#include "control_types.h"
 
 namespace gozinto {
 

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include "control/caption_layout.h"
 #include "control/edge_style.h"
 #include "control/image_list.h"
 #include "control/lvl_graph_control.h"
@@ -182,21 +183,17 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
     for (const TLvlGraphNode* node : level->NodeList()) {
       // Each edge gets a slice of the node's band as thick as its weight, in list order.
       const int32_t center = static_cast<int32_t>(node->DrawCenter()) - scrollTop_;
-      int32_t start = center - RoundHalfEven(node->OutWeight() * scale) / 2;
-      float sum = 0;
+      TBandSlices outSlices(center, node->OutWeight(), scale);
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
         TRect32 at = edge->DrawnAt();
-        at.top = start + RoundHalfEven(sum * scale);
+        at.top = outSlices.Next(edge->Weight());
         edge->SetDrawnAt(at);
-        sum += edge->Weight();
       }
-      start = center - RoundHalfEven(node->InWeight() * scale) / 2;
-      sum = 0;
+      TBandSlices inSlices(center, node->InWeight(), scale);
       for (TLvlGraphEdge* edge : node->InEdgeList()) {
         TRect32 at = edge->DrawnAt();
-        at.bottom = start + RoundHalfEven(sum * scale);
+        at.bottom = inSlices.Next(edge->Weight());
         edge->SetDrawnAt(at);
-        sum += edge->Weight();
       }
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
         const TLvlGraphNode* target = edge->Target();
@@ -269,39 +266,16 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
   selectedLook.state |= QStyle::State_Selected | QStyle::State_Active;
   selectedLook.showDecorationSelected = true;
   QStyle* look = QWidget::style();
+  const TCaptionLayout captionLayout = CaptionLayoutOf(style);
   for (const TLvlGraphLevel* level : graph_->LevelList())
     for (TLvlGraphNode* node : level->NodeList()) {
       if (node->Caption().empty() || !node->Visible()) continue;
       const int32_t textWidth = CaptionWidth(node->Caption());
-      int64_t y = 0;
-      int64_t x = 0;
-      switch (style.CaptionPosition()) {
-        case lgncLeft:
-        case lgncRight:
-          y = node->DrawCenter() - textHeight / 2;
-          break;
-        case lgncTop:
-          y = int64_t{node->DrawPosition()} - style.GapTop() - textHeight;
-          break;
-        case lgncBottom:
-          y = node->DrawPositionEnd() + style.GapBottom();
-          break;
-      }
-      switch (style.CaptionPosition()) {
-        case lgncLeft:
-          x = int64_t{level->DrawPosition()} - style.GapLeft() - textWidth;
-          break;
-        case lgncRight:
-          x = int64_t{level->DrawPosition()} + style.Width() + style.GapRight();
-          break;
-        case lgncTop:
-        case lgncBottom:
-          x = int64_t{level->DrawPosition()} + (style.Width() - textWidth) / 2;
-          break;
-      }
-      const auto left = static_cast<int32_t>(x - scrollLeft_);
-      const auto top = static_cast<int32_t>(y - scrollTop_);
-      node->SetCaptionRect(TRect32{left, top, left + textWidth, top + textHeight});
+      const TRect32 rect32 =
+          CaptionRect(*node, level->DrawPosition(), textWidth, textHeight, captionLayout, scrollLeft_, scrollTop_);
+      const int32_t left = rect32.left;
+      const int32_t top = rect32.top;
+      node->SetCaptionRect(rect32);
       if (!Touches(paintClip_, left, top, int64_t{left} + textWidth, int64_t{top} + textHeight)) continue;
       const QString caption = QString::fromUtf8(node->Caption());
       const QRect rect(left, top, textWidth, textHeight);

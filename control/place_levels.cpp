@@ -1,7 +1,9 @@
-// The x position of every level from the widths of the captions it holds.
+// The x position of every level from the widths of the captions it holds: the widths are
+// measured here, the positions are ColumnPositions'.
 
 #include <QFontMetrics>
 
+#include "control/caption_layout.h"
 #include "control/lvl_graph_control.h"
 #include "control/node_style.h"
 #include "control/text_measure.h"
@@ -24,29 +26,11 @@ void TCustomLvlGraphControl::PlaceLevels(int32_t textHeight) {
   // Measured with a font of its own: the paint's font stays as it is.
   UseCaptionFont(FontWithHeight(font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f)));
 
-  int32_t previousX = 0;
-  int32_t previousWidth = 0;
-  for (TLvlGraphLevel* level : graph_->LevelList()) {
-    const int32_t width = ColumnWidth(*level, style.Width());
-    int32_t x = 0;
-    const bool first = level->Index() == 0;
-    switch (style.CaptionPosition()) {
-      case lgncLeft:
-        x = (first ? 0 : previousX + style.Width()) + style.GapRight() + width + style.GapLeft();
-        break;
-      case lgncTop:
-      case lgncBottom:
-        x = first ? (width - style.Width()) / 2 + style.GapLeft()
-                  : previousX + (previousWidth + width) / 2 + style.GapRight() + style.GapLeft();
-        break;
-      case lgncRight:
-        x = first ? style.GapLeft() : previousX + style.Width() + style.GapRight() + previousWidth + style.GapLeft();
-        break;
-    }
-    level->SetDrawPosition(x);
-    previousX = x;
-    previousWidth = width;
-  }
+  std::vector<int32_t> widths;
+  widths.reserve(static_cast<size_t>(graph_->LevelCount()));
+  for (const TLvlGraphLevel* level : graph_->LevelList()) widths.push_back(ColumnWidth(*level, style.Width()));
+  const std::vector<int32_t> positions = ColumnPositions(widths, CaptionLayoutOf(style));
+  for (size_t i = 0; i < positions.size(); ++i) graph_->Levels(static_cast<int32_t>(i))->SetDrawPosition(positions[i]);
 }
 
 }  // namespace gozinto

@@ -4,7 +4,7 @@
 
 #include <QColor>
 
-#include "graph/color.h"
+#include "../graph/color.h"
 
 namespace gozinto {
 

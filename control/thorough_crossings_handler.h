@@ -6,8 +6,8 @@
 ///
 ///     control->OnMinimizeCrossings = ThoroughCrossingsHandler();
 
-#include "control/lvl_graph_control.h"
-#include "layout/thorough_crossings.h"
+#include "lvl_graph_control.h"
+#include "../layout/crossings/thorough_crossings.h"
 
 namespace gozinto {
 

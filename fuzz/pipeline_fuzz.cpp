@@ -15,7 +15,8 @@
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "graph/neighbours.h"
-#include "layout/minimize_crossings.h"
+#include "layout/crossings/minimize_crossings.h"
+#include "layout/drawing_geometry.h"
 #include "layout/node_colors.h"
 
 namespace {
@@ -43,6 +44,37 @@ void CheckPlacement(const TLvlGraph& graph) {
     for (int32_t i = 1; i < level->Count(); ++i)
       FUZZ_CHECK(level->Nodes(i)->DrawPosition() >= level->Nodes(i - 1)->DrawPositionEnd() ||
                  level->Nodes(i - 1)->DrawPositionEnd() > INT32_MAX);
+}
+
+// The drawing's arithmetic on the laid-out graph, with caption widths of 7 pixels a byte
+// standing in for measured text.
+void CheckGeometry(const TLvlGraph& graph, TCaptionSide side, float pixelPerWeight) {
+  const TCaptionLayout layout{side, 20, 2, 2, 2, 2};
+  std::vector<int32_t> widths;
+  for (const TLvlGraphLevel* level : graph.LevelList()) {
+    int32_t width = layout.nodeWidth;
+    for (const TLvlGraphNode* node : level->NodeList())
+      if (node->Visible()) width = std::max<int32_t>(width, static_cast<int32_t>(std::min<size_t>(node->Caption().size(), 1000) * 7));
+    widths.push_back(width);
+  }
+  const std::vector<int32_t> columns = ColumnPositions(widths, layout);
+  FUZZ_CHECK(columns.size() == widths.size());
+  for (size_t i = 1; i < columns.size(); ++i) FUZZ_CHECK(columns[i] > columns[i - 1]);
+
+  for (const TLvlGraphNode* node : graph.NodeList()) {
+    if (node->DrawPositionEnd() > INT32_MAX / 2) continue;  // beyond what the drawing shows
+    // Slices follow one another down the band: weights are never negative.
+    TBandSlices slices(static_cast<int32_t>(node->DrawCenter()), node->OutWeight(), pixelPerWeight);
+    int32_t previous = INT32_MIN;
+    for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
+      const int32_t top = slices.Next(edge->Weight());
+      FUZZ_CHECK(top >= previous);
+      previous = top;
+    }
+    const int32_t textWidth = static_cast<int32_t>(std::min<size_t>(node->Caption().size(), 1000) * 7);
+    const TRect32 rect = CaptionRect(*node, columns[static_cast<size_t>(node->Level()->Index())], textWidth, 14, layout, 0, 0);
+    FUZZ_CHECK(int64_t{rect.right} - rect.left == textWidth && int64_t{rect.bottom} - rect.top == 14);
+  }
 }
 
 }  // namespace
@@ -85,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   graph.MinimizeOverlappings(0, 1, 1, -1);
   graph.MinimizeOverlappings(0, 15, 2, -1);
   CheckPlacement(graph);
+  CheckGeometry(graph, static_cast<TCaptionSide>((settings >> 5) % 4), pixelPerWeight);
   for (const TLvlGraphNode* node : graph.NodeList()) {
     FUZZ_CHECK(node->InWeight() >= 0 && node->OutWeight() >= 0);
     FUZZ_CHECK(node->DrawSize() >= 1);

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graph/color.h"
-#include "graph/lvl_list.h"
-#include "graph/types.h"
+#include "color.h"
+#include "lvl_list.h"
+#include "types.h"
 
 namespace gozinto {
 
@@ -162,7 +162,7 @@ public:
   /// over the edges without creating any.
   int64_t HiddenNodesToSplit(TLvlGraphEdgeSplitMode splitMode) const;
   /// Reorders the nodes inside the levels to reduce crossings (see the free function
-  /// MinimizeCrossings in layout/minimize_crossings.h for the contract). Draws from the
+  /// MinimizeCrossings in layout/crossings/minimize_crossings.h for the contract). Draws from the
   /// process-wide random generator (layout/random.h).
   void MinimizeCrossings();
   /// Chooses pixels per unit of weight: the scale at which the lightest positive edge

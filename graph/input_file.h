@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "graph/graph.h"
-#include "graph/read_notices.h"
-#include "graph/read_options.h"
+#include "graph.h"
+#include "read_notices.h"
+#include "read_options.h"
 
 namespace gozinto {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "graph/lvl_list.h"
-#include "graph/types.h"
+#include "lvl_list.h"
+#include "types.h"
 
 namespace gozinto {
 

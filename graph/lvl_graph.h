@@ -2,9 +2,9 @@
 /// @file
 /// The whole model in one include: graph, nodes, edges, levels and the error type.
 
-#include "graph/edge.h"
-#include "graph/error.h"
-#include "graph/graph.h"
-#include "graph/level.h"
-#include "graph/neighbours.h"
-#include "graph/node.h"
+#include "edge.h"
+#include "error.h"
+#include "graph.h"
+#include "level.h"
+#include "neighbours.h"
+#include "node.h"

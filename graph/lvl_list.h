@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graph/error.h"
+#include "error.h"
 
 namespace gozinto {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "graph/types.h"
+#include "types.h"
 
 namespace gozinto {
 

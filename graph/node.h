@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "graph/color.h"
-#include "graph/lvl_list.h"
-#include "graph/types.h"
+#include "color.h"
+#include "lvl_list.h"
+#include "types.h"
 
 namespace gozinto {
 

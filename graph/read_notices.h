@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graph/read_options.h"
+#include "read_options.h"
 
 namespace gozinto {
 

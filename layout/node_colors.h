@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "graph/color.h"
-#include "graph/graph.h"
+#include "../graph/color.h"
+#include "../graph/graph.h"
 
 namespace gozinto {
 

@@ -1,5 +1,10 @@
 #include "test_support.h"
 
+#include <pthread.h>
+
+#include <sstream>
+#include <stdexcept>
+
 #include "graph/input_file.h"
 
 namespace gozinto::test {
@@ -8,6 +13,51 @@ std::unique_ptr<TLvlGraph> MakeGraph(const std::string& lines) {
   auto graph = std::make_unique<TLvlGraph>();
   ReadEdges(*graph, lines);
   return graph;
+}
+
+std::unique_ptr<TLvlGraph> MakeLayered(const std::string& levels, const std::string& edges) {
+  auto graph = std::make_unique<TLvlGraph>();
+  std::istringstream words(levels);
+  std::string word;
+  int32_t level = 0;
+  graph->SetLevelCount(1);
+  while (words >> word) {
+    if (word == "|") {
+      graph->SetLevelCount(++level + 1);
+      continue;
+    }
+    graph->GetNode(word, true)->SetLevel(graph->Levels(level));
+  }
+  std::istringstream pairs(edges);
+  while (pairs >> word) {
+    const size_t dash = word.find('-');
+    graph->GetEdge(graph->GetNode(word.substr(0, dash), false), graph->GetNode(word.substr(dash + 1), false), true);
+  }
+  return graph;
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ELvlGraphError& error) {
+    return std::string("raised: \"") + error.what() + "\"";
+  }
+  return "nothing raised";
+}
+
+void RunOnSmallStack(const std::function<void()>& action, size_t stackBytes) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  if (pthread_attr_setstacksize(&attributes, stackBytes) != 0) throw std::runtime_error("stack size refused");
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  pthread_t thread;
+  const int created = pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&action));
+  pthread_attr_destroy(&attributes);
+  if (created != 0) throw std::runtime_error("no thread");
+  pthread_join(thread, nullptr);
 }
 
 std::string NodeName(const TLvlGraphNode* node) {

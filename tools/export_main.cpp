@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/viewer_settings.h"
 #include "control/edge_style.h"
 #include "control/lvl_graph_control.h"
 #include "control/node_style.h"
@@ -17,7 +18,7 @@
 #include "graph/error.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 #include "tools/export_options.h"
 #include "tools/export_output.h"
 #include "tools/output_file.h"
@@ -71,12 +72,6 @@ private:
 };
 
 [[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
-
-QJsonObject ViewerControlSettings() {
-  QFile resource(QStringLiteral(":/app/main_form.json"));
-  if (!resource.open(QIODevice::ReadOnly)) Fail("the viewer's stored settings are missing");
-  return QJsonDocument::fromJson(resource.readAll()).object().value(QStringLiteral("LvlGraphControl1")).toObject();
-}
 
 void ApplyOptions(TExportControl& control, const TExportOptions& options) {
   ApplyStoredSettings(control, ViewerControlSettings());

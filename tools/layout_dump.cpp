@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "graph/lvl_graph.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 #include "tools/output_text.h"
 
 namespace gozinto {

@@ -16,12 +16,12 @@
 #include <cstring>
 #include <random>
 
-#include "control/image_list.h"
-#include "control/lvl_graph_control.h"
-#include "control/node_style.h"
-#include "graph/input_file.h"
-#include "graph/lvl_graph.h"
-#include "layout/random.h"
+#include <gozinto/control/image_list.h>
+#include <gozinto/control/lvl_graph_control.h>
+#include <gozinto/control/node_style.h>
+#include <gozinto/graph/input_file.h>
+#include <gozinto/graph/lvl_graph.h>
+#include <gozinto/layout/random.h>
 
 namespace {
 

@@ -34,6 +34,25 @@ TEST(AutoLayoutTest, EventsAndStepsInOrder) {
   EXPECT_EQ(control->UpdateLock(), 0);
 }
 
+// Levels side by side beyond 32-bit coordinates: the layout refuses the drawing instead of
+// overflowing, and stays needed. Nodes of 1,000,000 pixels with gaps of 2 (top captions)
+// stand 1,000,004 apart: level 2146 would end past 2³¹ − 1.
+TEST(AutoLayoutTest, ADrawingWiderThanThirtyTwoBitsIsRefused) {
+  auto control = test::ShowControl();
+  std::string lines;
+  for (int i = 1; i < 2200; ++i) lines += std::to_string(i) + ";" + std::to_string(i - 1) + "\n";
+  ReadEdges(*control->Graph(), lines);
+  control->NodeStyle()->SetCaptionPosition(lgncTop);
+  control->NodeStyle()->SetGapLeft(2);
+  control->NodeStyle()->SetGapRight(2);
+  control->NodeStyle()->SetWidth(1000000);
+  EXPECT_EQ(test::ErrorOf([&] { control->AutoLayout(); }),
+            "raised: \"The drawing is more than 2147483647 pixels wide (level 2146 would end at 2148008590): use "
+            "narrower nodes or fewer levels\"");
+  EXPECT_TRUE(control->LayoutNeeded());
+  EXPECT_EQ(control->UpdateLock(), 0);
+}
+
 TEST(AutoLayoutTest, AFailingStepLeavesTheLayoutNeededAndReleasesTheLock) {
   auto control = test::ShowControl();
   ReadEdges(*control->Graph(), "B;A");

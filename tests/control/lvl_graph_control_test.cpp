@@ -38,12 +38,7 @@ TEST(ControlTest, UpdateLockCollectsRepaintsIntoOne) {
 
 TEST(ControlTest, EndUpdateWithoutBeginFailsAndKeepsTheLockAtZero) {
   TLvlGraphControl control;
-  try {
-    control.EndUpdate();
-    FAIL();
-  } catch (const ELvlGraphError& error) {
-    EXPECT_STREQ(error.what(), "");
-  }
+  EXPECT_EQ(test::ErrorOf([&] { control.EndUpdate(); }), "raised: \"\"");
   EXPECT_EQ(control.UpdateLock(), 0);
 }
 

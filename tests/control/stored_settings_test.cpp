@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 
 #include "control_fixture.h"
+#include "test_support.h"
 
 namespace gozinto {
 namespace {
@@ -82,12 +83,7 @@ TEST(StoredSettingsTest, BadSettingsNameTheProperty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     TLvlGraphControl control;
-    try {
-      ApplyStoredSettings(control, Parse(c.json));
-      FAIL();
-    } catch (const ELvlGraphError& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    EXPECT_EQ(test::ErrorOf([&] { ApplyStoredSettings(control, Parse(c.json)); }), "raised: \"" + std::string(c.message) + "\"");
     EXPECT_FALSE(control.IsLoading());
     EXPECT_EQ(control.dynamicPropertyNames().size(), 0);
   }

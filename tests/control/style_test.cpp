@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"
+#include "test_support.h"
 
 namespace gozinto {
 namespace {
@@ -144,12 +145,7 @@ TEST(StyleTest, AssigningFromAnotherClassFailsAndChangesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    try {
-      c.assign();
-      FAIL();
-    } catch (const ELvlGraphError& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    EXPECT_EQ(test::ErrorOf([&] { c.assign(); }), "raised: \"" + std::string(c.message) + "\"");
   }
   EXPECT_EQ(edge.MouseDistMax(), 42);
   EXPECT_TRUE(node.Equals(&node));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 #include "layout/random.h"
 #include "test_support.h"
 

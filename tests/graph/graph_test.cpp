@@ -200,12 +200,7 @@ TEST(GraphTest, ClearReportsEdgesBeforeTheirNodesAndNodesBeforeLevels) {
 
 TEST(GraphTest, ListIndexErrors) {
   auto graph = test::MakeGraph("b;a");
-  try {
-    graph->Nodes(2);
-    FAIL();
-  } catch (const ELvlGraphError& error) {
-    EXPECT_STREQ(error.what(), "List index (2) out of bounds");
-  }
+  EXPECT_EQ(test::ErrorOf([&] { graph->Nodes(2); }), "raised: \"List index (2) out of bounds\"");
   EXPECT_THROW(graph->Nodes(-1), ELvlGraphError);
   EXPECT_THROW(graph->Nodes(0)->InEdges(0), ELvlGraphError);
   EXPECT_THROW(graph->Nodes(0)->OutEdges(1), ELvlGraphError);

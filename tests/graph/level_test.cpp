@@ -21,12 +21,7 @@ TEST(LevelTest, LevelCountGrowsInIndexOrderAndRejectsZero) {
   log.Clear();
   graph.SetLevelCount(3);
   EXPECT_TRUE(log.entries.empty());
-  try {
-    graph.SetLevelCount(0);
-    FAIL();
-  } catch (const ELvlGraphError& error) {
-    EXPECT_STREQ(error.what(), "at least one level");
-  }
+  EXPECT_EQ(test::ErrorOf([&] { graph.SetLevelCount(0); }), "raised: \"at least one level\"");
   EXPECT_EQ(graph.LevelCount(), 3);
 }
 
@@ -69,12 +64,7 @@ TEST(LevelTest, LevelSetterErrors) {
   };
   for (const Case& c : {Case{nullptr, "node needs a level"}, Case{other.Levels(0), "wrong graph"}}) {
     SCOPED_TRACE(c.message);
-    try {
-      a->SetLevel(c.level);
-      FAIL();
-    } catch (const ELvlGraphError& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    EXPECT_EQ(test::ErrorOf([&] { a->SetLevel(c.level); }), "raised: \"" + std::string(c.message) + "\"");
     EXPECT_EQ(a->Level(), graph->Levels(0));
     EXPECT_EQ(DescribeLevels(*graph), "0: a b");
   }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "graph/lvl_graph.h"
+#include "test_support.h"
 
 namespace gozinto {
 namespace {
@@ -120,10 +121,9 @@ TEST(NeighboursTest, SetToArrayAndText) {
   EXPECT_EQ(NodeArrayAsString(nodes), "");
 }
 
-// Far more hidden nodes in a row than a recursive walk has stack for (see the deep chain
-// of level assignment).
+// More hidden nodes in a row than a recursive walk has stack for on a small stack.
 TEST(NeighboursTest, DeepHiddenChain) {
-  constexpr int32_t kCount = 300000;
+  constexpr int32_t kCount = 10000;
   TSketch sketch("");
   TLvlGraphNode* prev = sketch.Node("A");
   TLvlGraphNode* first = nullptr;
@@ -134,9 +134,13 @@ TEST(NeighboursTest, DeepHiddenChain) {
     prev = next;
   }
   sketch.graph.GetEdge(prev, sketch.Node("B"), true);
-  EXPECT_EQ(Text(sketch.Node("B")->GetVisibleSourceNodeSet()), "A");
-  EXPECT_EQ(Text(sketch.Node("A")->GetVisibleTargetNodeSet()), "B");
-  EXPECT_EQ(Text(first->OutEdges(0)->GetVisibleSourceNodeSet()), "A");
+  TLvlGraphNode* a = sketch.Node("A");
+  TLvlGraphNode* b = sketch.Node("B");
+  test::RunOnSmallStack([&] {
+    EXPECT_EQ(Text(b->GetVisibleSourceNodeSet()), "A");
+    EXPECT_EQ(Text(a->GetVisibleTargetNodeSet()), "B");
+    EXPECT_EQ(Text(first->OutEdges(0)->GetVisibleSourceNodeSet()), "A");
+  });
 }
 
 }  // namespace

@@ -13,18 +13,10 @@ namespace {
 
 using test::DescribeEdges;
 using test::DescribeLevels;
+using test::ErrorOf;
 using test::MakeGraph;
 using test::TReportLog;
 using Log = std::vector<std::string>;
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ELvlGraphError& error) {
-    return std::string("raised: \"") + error.what() + "\"";
-  }
-  return "nothing raised";
-}
 
 TEST(AssignLevelsTest, WorkedExamples) {
   struct TCase {
@@ -243,12 +235,10 @@ TEST(AssignLevelsTest, AnEdgeIntoAnotherGraphIsRefused) {
   delete edge;
 }
 
-// A chain far longer than a recursive walk survives. Each recursion level costs a frame of
-// at least return address, saved registers and loop state (some 50 bytes optimised, well
-// over 100 under the sanitizers), so 300,000 levels need more than the usual 8 MiB stack.
-// (A million runs in the benchmark; here the sanitizers make building it the slow part.)
+// A chain longer than a recursive walk survives on a small stack (test::RunOnSmallStack).
+// (A million runs in the benchmark on the default stack.)
 TEST(AssignLevelsTest, DeepChain) {
-  constexpr int32_t kCount = 300000;
+  constexpr int32_t kCount = 10000;
   TLvlGraph graph;
   TLvlGraphNode* prev = graph.GetNode("0", true);
   for (int32_t i = 1; i < kCount; ++i) {
@@ -259,7 +249,7 @@ TEST(AssignLevelsTest, DeepChain) {
   graph.GetEdge(prev, graph.Nodes(0), true);  // closes one cycle through every node
   for (bool highLevels : {false, true}) {
     SCOPED_TRACE(highLevels);
-    graph.AssignLevels(highLevels);
+    test::RunOnSmallStack([&] { graph.AssignLevels(highLevels); });
     ASSERT_EQ(graph.LevelCount(), kCount);
     // Backwards from node 0 the walk runs down the whole chain and breaks the cycle at
     // 0 -> 1; forwards it breaks it at the closing edge.

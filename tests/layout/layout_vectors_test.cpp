@@ -1,4 +1,4 @@
-// Every layout of the shared vectors, reproduced by the GUI-free pipeline: read, role
+// Every layout of the vectors in tests/data/vectors, reproduced by the GUI-free pipeline: read, role
 // colours, levels, splitting, crossing minimisation, node sizes, both overlap passes and,
 // where the settings ask for it, RGB colouring.
 
@@ -15,11 +15,11 @@
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
-#include "layout/minimize_crossings.h"
+#include "layout/crossings/minimize_crossings.h"
 #include "layout/node_colors.h"
-#include "layout/crossing_count.h"
+#include "layout/crossings/crossing_count.h"
 #include "layout/random.h"
-#include "vectors_dir.h"
+#include "test_data.h"
 
 namespace gozinto {
 namespace {
@@ -223,7 +223,6 @@ TEST_P(VectorsTest, LayoutMatches) {
 }
 
 TEST(VectorsFolderTest, HoldsEveryLayout) {
-  ASSERT_TRUE(fs::is_directory(VectorsDir())) << VectorsDir() << " (set GOZINTO_VECTORS)";
   EXPECT_EQ(FindVectors().size(), 220u);
 }
 

@@ -88,12 +88,7 @@ TEST(NodeColorsTest, RecolouringWithTheSameColoursAsksForNoRepaint) {
 
 TEST(NodeColorsTest, AShortPaletteIsRefusedBeforeAnyNodeChanges) {
   auto graph = test::MakeGraph("b;a\nc;a");
-  try {
-    graph->SetNodeColors(BuildPalette(2));
-    FAIL();
-  } catch (const ELvlGraphError& error) {
-    EXPECT_STREQ(error.what(), "List index (2) out of bounds");
-  }
+  EXPECT_EQ(test::ErrorOf([&] { graph->SetNodeColors(BuildPalette(2)); }), "raised: \"List index (2) out of bounds\"");
   for (const TLvlGraphNode* node : graph->NodeList()) EXPECT_EQ(node->Color(), TColor16{});
 }
 

@@ -1,0 +1,144 @@
+#pragma once
+// TBucketQueue: the bucket queue of the built-in crossing search, for any item that carries
+// an int64_t value and two links (given as member pointers). Every filed item sits in the
+// bucket of its value, a doubly linked list through the item's links whose head is the item
+// filed there most recently.
+//
+// Contract:
+// - Lowest() is the head of the bucket of the smallest filed value (so among equal values
+//   the item filed last), or none when nothing is filed.
+// - Bind files an item that is not filed; Unbind takes a filed item out and clears its
+//   links. Neither touches any other item's place in its bucket. An item's value must not
+//   change while it is filed.
+// - Memory is linear in the dense radius plus the number of filed items: values within
+//   -radius .. radius have a direct list head, the rare values beyond it live in an
+//   ordered map. Finding the next lowest value after the lowest bucket empties looks at
+//   one bit word per 4096 buckets at most.
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+namespace gozinto {
+
+// Which dense buckets are filled: one bit per bucket and one summary bit per word.
+class TBucketBits {
+public:
+  explicit TBucketBits(size_t buckets);
+  void Set(size_t slot, bool filled) {
+    if (filled) {
+      filled_[slot >> 6] |= uint64_t{1} << (slot & 63);
+      filledWords_[slot >> 12] |= uint64_t{1} << ((slot >> 6) & 63);
+    } else if ((filled_[slot >> 6] &= ~(uint64_t{1} << (slot & 63))) == 0) {
+      filledWords_[slot >> 12] &= ~(uint64_t{1} << ((slot >> 6) & 63));
+    }
+  }
+  int64_t FirstFilled(size_t from) const;  // -1 when none
+  void Clear();
+
+private:
+  std::vector<uint64_t> filled_;       // one bit per dense bucket: not empty
+  std::vector<uint64_t> filledWords_;  // one bit per word of filled_: not zero
+};
+
+template <class TItem, int64_t TItem::*Value, TItem* TItem::*Prev, TItem* TItem::*Next>
+class TBucketQueue {
+public:
+  explicit TBucketQueue(int64_t denseRadius)
+      : radius_(denseRadius), dense_(static_cast<size_t>(2 * denseRadius + 1), nullptr), bits_(dense_.size()) {}
+  TBucketQueue(const TBucketQueue&) = delete;
+  TBucketQueue& operator=(const TBucketQueue&) = delete;
+
+  void Bind(TItem* item) {
+    const int64_t value = item->*Value;
+    TItem* head = Head(value);
+    item->*Prev = nullptr;
+    item->*Next = head;
+    if (head) head->*Prev = item;
+    SetHead(value, item);
+    if (!hasLowest_ || lowest_ > value) {
+      hasLowest_ = true;
+      lowest_ = value;
+    }
+  }
+
+  void Unbind(TItem* item) {
+    if (item->*Prev) {
+      item->*Prev->*Next = item->*Next;
+    } else {
+      SetHead(item->*Value, item->*Next);
+      if (!(item->*Next) && lowest_ == item->*Value) FindLowest();
+    }
+    if (item->*Next) item->*Next->*Prev = item->*Prev;
+    item->*Prev = nullptr;
+    item->*Next = nullptr;
+  }
+
+  // Empties every bucket at once; `items` must include every filed item (all their links
+  // are cleared).
+  void UnbindAll(std::span<TItem> items) {
+    for (TItem& item : items) {
+      if (IsDense(item.*Value)) dense_[Slot(item.*Value)] = nullptr;
+      item.*Prev = nullptr;
+      item.*Next = nullptr;
+    }
+    bits_.Clear();
+    sparse_.clear();
+    hasLowest_ = false;
+    lowest_ = 0;
+  }
+
+  TItem* Lowest() const { return hasLowest_ ? Head(lowest_) : nullptr; }
+  bool HasLowest() const { return hasLowest_; }
+  int64_t LowestValue() const { return lowest_; }
+
+private:
+  bool IsDense(int64_t value) const { return value >= -radius_ && value <= radius_; }
+  size_t Slot(int64_t value) const { return static_cast<size_t>(value + radius_); }
+  TItem* Head(int64_t value) const {
+    if (IsDense(value)) return dense_[Slot(value)];
+    auto found = sparse_.find(value);
+    return found == sparse_.end() ? nullptr : found->second;
+  }
+  void SetHead(int64_t value, TItem* head) {
+    if (IsDense(value)) {
+      dense_[Slot(value)] = head;
+      bits_.Set(Slot(value), head != nullptr);
+    } else if (head) {
+      sparse_[value] = head;
+    } else {
+      sparse_.erase(value);
+    }
+  }
+  // The smallest value of a non-empty bucket, after the bucket of lowest_ emptied; every
+  // bucket below lowest_ is empty too.
+  void FindLowest() {
+    if (!sparse_.empty() && sparse_.begin()->first < -radius_) {
+      lowest_ = sparse_.begin()->first;
+      return;
+    }
+    if (lowest_ <= radius_) {
+      const int64_t slot = bits_.FirstFilled(lowest_ < -radius_ ? 0 : Slot(lowest_));
+      if (slot >= 0) {
+        lowest_ = slot - radius_;
+        return;
+      }
+    }
+    if (!sparse_.empty()) {
+      lowest_ = sparse_.begin()->first;
+      return;
+    }
+    hasLowest_ = false;
+    lowest_ = 0;
+  }
+
+  int64_t radius_;
+  std::vector<TItem*> dense_;
+  TBucketBits bits_;
+  std::map<int64_t, TItem*> sparse_;
+  bool hasLowest_ = false;
+  int64_t lowest_ = 0;
+};
+
+}  // namespace gozinto

@@ -1,0 +1,131 @@
+#include "layout/crossings/minx_graph.h"
+
+#include <algorithm>
+
+#include "graph/lvl_graph.h"
+#include "layout/crossings/crossing_count.h"
+#include "layout/crossings/pair_weighing.h"
+
+namespace gozinto {
+
+TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
+    : Graph(graph),
+      buckets_(std::max<int64_t>(graph.NodeCount(), 64)),
+      bestOrder_(Levels, graph.NodeCount()) {
+  const int32_t nodeCount = graph.NodeCount();
+  nodes_.resize(static_cast<size_t>(nodeCount));
+  std::unordered_map<const TLvlGraphNode*, TMinXNode*> graphNodeToNode;
+  graphNodeToNode.reserve(static_cast<size_t>(nodeCount));
+  for (int32_t i = 0; i < nodeCount; ++i) {
+    nodes_[i].GraphNode = graph.Nodes(i);
+    graphNodeToNode.emplace(graph.Nodes(i), &nodes_[i]);
+  }
+
+  Levels.resize(static_cast<size_t>(graph.LevelCount()));
+  size_t pairCount = 0;
+  for (int32_t i = 0; i < graph.LevelCount(); ++i) {
+    TMinXLevel& level = Levels[i];
+    level.Index = i;
+    level.Graph = this;
+    level.GraphLevel = graph.Levels(i);
+    const std::vector<TLvlGraphNode*>& list =
+        start ? (*start)[static_cast<size_t>(i)] : level.GraphLevel->NodeList().Items();
+    level.Nodes.reserve(list.size());
+    for (TLvlGraphNode* graphNode : list) {
+      TMinXNode* node = graphNodeToNode.at(graphNode);
+      node->Level = &level;
+      node->IndexInLevel = static_cast<int32_t>(level.Nodes.size());
+      level.Nodes.push_back(node);
+    }
+    if (list.size() > 1) pairCount += list.size() - 1;
+  }
+  BuildNeighbours(graphNodeToNode);
+  IndexLongLists();
+  hubPositions_.Build(nodes_);
+
+  Pairs.resize(pairCount);
+  size_t slot = 0;
+  for (TMinXLevel& level : Levels) {
+    const size_t count = level.Nodes.empty() ? 0 : level.Nodes.size() - 1;
+    level.Pairs = std::span<TMinXPair>(Pairs).subspan(slot, count);
+    for (size_t j = 0; j < count; ++j) {
+      level.Pairs[j].Level = &level;
+      level.Pairs[j].Index = static_cast<int32_t>(j);
+    }
+    slot += count;
+  }
+  InitPairs();
+}
+
+void TMinXGraph::BuildNeighbours(
+    const std::unordered_map<const TLvlGraphNode*, TMinXNode*>& graphNodeToNode) {
+  auto isNext = [](const TLvlGraphNode* from, const TLvlGraphNode* to) {
+    return to->Level()->Index() == from->Level()->Index() + 1;
+  };
+  size_t total = 0;
+  for (const TMinXNode& node : nodes_) {
+    for (const TLvlGraphEdge* edge : node.GraphNode->OutEdgeList())
+      total += isNext(edge->Source(), edge->Target()) ? 1 : 0;
+    for (const TLvlGraphEdge* edge : node.GraphNode->InEdgeList())
+      total += isNext(edge->Source(), edge->Target()) ? 1 : 0;
+  }
+  // Reserved once, so the spans below stay valid.
+  neighbours_.reserve(total);
+  for (TMinXNode& node : nodes_) {
+    size_t start = neighbours_.size();
+    for (const TLvlGraphEdge* edge : node.GraphNode->OutEdgeList())
+      if (isNext(edge->Source(), edge->Target())) neighbours_.push_back(graphNodeToNode.at(edge->Target()));
+    node.OutNodes = std::span<TMinXNode* const>(neighbours_.data() + start, neighbours_.size() - start);
+    start = neighbours_.size();
+    for (const TLvlGraphEdge* edge : node.GraphNode->InEdgeList())
+      if (isNext(edge->Source(), edge->Target())) neighbours_.push_back(graphNodeToNode.at(edge->Source()));
+    node.InNodes = std::span<TMinXNode* const>(neighbours_.data() + start, neighbours_.size() - start);
+  }
+}
+
+void TMinXGraph::IndexLongLists() {
+  for (const TMinXNode& node : nodes_)
+    for (std::span<TMinXNode* const> list : {node.InNodes, node.OutNodes}) {
+      if (list.size() <= kIndexedList) continue;
+      TListIndex index;
+      index.reserve(list.size());
+      bool unique = true;
+      for (size_t i = 0; i < list.size() && unique; ++i) unique = index.emplace(list[i], static_cast<int32_t>(i)).second;
+      if (unique) listIndex_.emplace(list.data(), std::move(index));
+    }
+}
+
+const TMinXGraph::TListIndex* TMinXGraph::ListIndex(std::span<TMinXNode* const> list) const {
+  if (list.size() <= kIndexedList) return nullptr;
+  auto found = listIndex_.find(list.data());
+  return found == listIndex_.end() ? nullptr : &found->second;
+}
+
+int64_t TMinXPair::ComputeSwitchDiff() const {
+  // Edge pairs whose far ends stand in the same order as the pair's two nodes do not cross
+  // now and would after the switch; the others cross now and would not.
+  const TMinXNode& a = *Level->Nodes[static_cast<size_t>(Index)];
+  const TMinXNode& b = *Level->Nodes[static_cast<size_t>(Index) + 1];
+  const TMinXGraph& graph = *Level->Graph;
+  return SideBalance(a.OutNodes, b.OutNodes, graph.hubPositions_, graph.balanceScratch_) +
+         SideBalance(a.InNodes, b.InNodes, graph.hubPositions_, graph.balanceScratch_);
+}
+
+void TMinXGraph::InitPairs() {
+  for (TMinXPair& pair : Pairs) pair.SwitchDiff = pair.ComputeSwitchDiff();
+  for (TMinXPair& pair : Pairs) buckets_.Bind(&pair);
+  CrossingCount = CountCrossings();
+}
+
+int64_t TMinXGraph::CountCrossings() const {
+  auto targets = [](const TMinXNode* node, const auto& visit) {
+    for (const TMinXNode* target : node->OutNodes) visit(target->IndexInLevel);
+  };
+  int64_t crossings = 0;
+  TInversionCounter counter;
+  for (size_t i = 0; i + 1 < Levels.size(); ++i)
+    crossings += CountLevelPair(Levels[i].Nodes, static_cast<int32_t>(Levels[i + 1].Nodes.size()), targets, counter);
+  return crossings;
+}
+
+}  // namespace gozinto
