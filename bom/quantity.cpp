@@ -31,10 +31,18 @@ TQuantity::TQuantity(TMantissa mantissa, int32_t decimals) : mantissa_(mantissa)
 
 void TQuantity::Normalize() {
   if (mantissa_ == 0) decimals_ = 0;
-  while (decimals_ > 0 && mantissa_ % 10 == 0) {
+  // Division of 128 bits is a library call: most mantissas fit 64 bits, which divide natively.
+  while (decimals_ > 0 && (mantissa_ >> 64) != 0 && mantissa_ % 10 == 0) {
     mantissa_ /= 10;
     --decimals_;
   }
+  if (decimals_ == 0 || (mantissa_ >> 64) != 0) return;
+  auto small = static_cast<uint64_t>(mantissa_);
+  while (decimals_ > 0 && small % 10 == 0) {
+    small /= 10;
+    --decimals_;
+  }
+  mantissa_ = small;
 }
 
 TQuantity TQuantity::Whole(uint64_t value) { return TQuantity(value, 0); }
