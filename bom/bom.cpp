@@ -21,10 +21,9 @@ void TBomQuantities::Set(const TLvlGraphNode* part, const TLvlGraphNode* assembl
   map_[{part, assembly}] = quantity;
 }
 
-TBomQuantities ReadQuantities(const TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
+TBomQuantities ReadQuantities(TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
   TBomQuantities quantities;
   const std::vector<std::string_view> lines = SplitLines(text);
-  TLvlGraph& lookup = const_cast<TLvlGraph&>(graph);  // GetNode(..., false) changes nothing
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::vector<std::string_view> fields = SplitFields(lines[i]);
     if (fields.size() < 3 || fields[2].empty()) continue;
@@ -32,8 +31,8 @@ TBomQuantities ReadQuantities(const TLvlGraph& graph, std::string_view text, con
     if (!quantity)
       throw ELvlGraphError("Invalid quantity \"" + std::string(fields[2]) + "\" in line " + std::to_string(i + 1) +
                            " of \"" + options.fileName + "\"");
-    const TLvlGraphNode* part = lookup.GetNode(fields[1], false);
-    const TLvlGraphNode* assembly = lookup.GetNode(fields[0], false);
+    const TLvlGraphNode* part = graph.GetNode(fields[1], false);
+    const TLvlGraphNode* assembly = graph.GetNode(fields[0], false);
     if (part && assembly) quantities.Set(part, assembly, *quantity);
   }
   return quantities;

@@ -35,10 +35,11 @@ private:
 };
 
 /// The quantities of decoded text already read into `graph` by ReadEdges (same lines, same
-/// captions): a present, non-empty third field is the quantity of the line's edge. Raises
+/// captions): a present, non-empty third field is the quantity of the line's edge. Finds the
+/// nodes with GetNode and changes nothing. Raises
 /// ELvlGraphError with `Invalid quantity "<field>" in line <n> of "<fileName>"` for a field
 /// that is not a non-negative decimal number (see TQuantity::Parse).
-TBomQuantities ReadQuantities(const TLvlGraph& graph, std::string_view text, const TReadOptions& options = {});
+TBomQuantities ReadQuantities(TLvlGraph& graph, std::string_view text, const TReadOptions& options = {});
 
 /// One edge of the bill of materials seen from one end: the part or assembly at the other
 /// end and how many of the part go into one of the assembly.
