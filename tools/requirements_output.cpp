@@ -1,6 +1,5 @@
 #include "tools/requirements_output.h"
 
-#include <QString>
 #include <cstdio>
 #include <filesystem>
 
@@ -8,6 +7,7 @@
 #include "graph/error.h"
 #include "graph/lvl_graph.h"
 #include "tools/output_file.h"
+#include "tools/output_text.h"
 
 namespace gozinto {
 namespace {
@@ -23,25 +23,6 @@ std::string CsvField(const std::string& text) {
   std::string quoted = "\"";
   for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
-}
-
-// Captions are arbitrary bytes: invalid UTF-8 becomes U+FFFD so that the JSON stays valid.
-std::string JsonString(const std::string& text) {
-  const QByteArray utf8 = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUtf8();
-  std::string json = "\"";
-  for (char c : utf8) {
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      json += escape;
-    } else {
-      json += c;
-    }
-  }
-  return json + "\"";
 }
 
 std::string OneProduct(const TBom& bom, int32_t product, bool csv) {
