@@ -1,4 +1,4 @@
-# The installed package: find_package(Gozinto) gives Gozinto::lvlgraph and, with the widget,
+# The installed package: find_package(Gozinto) gives Gozinto::lvlgraph, Gozinto::bom and, with the widget,
 # Gozinto::control. Both libraries are static, so a program holds exactly one copy of the
 # layout's process-wide random generator: the one its own executable links in.
 
@@ -14,6 +14,7 @@ set(GOZINTO_PUBLIC_HEADERS
   graph/read_notices.h graph/read_options.h
   graph/lvl_graph.h graph/lvl_list.h graph/neighbours.h graph/node.h graph/rounding.h
   graph/types.h
+  bom/bom.h bom/focus.h bom/quantity.h bom/requirements.h
   layout/crossings/minimize_crossings.h layout/node_colors.h layout/random.h layout/crossings/thorough_crossings.h)
 if(GOZINTO_GUI)
   list(APPEND GOZINTO_PUBLIC_HEADERS
@@ -23,7 +24,7 @@ if(GOZINTO_GUI)
 endif()
 
 set(GOZINTO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Gozinto)
-set(GOZINTO_INSTALLED_TARGETS lvlgraph)
+set(GOZINTO_INSTALLED_TARGETS lvlgraph gozinto_bom)
 if(GOZINTO_GUI)
   list(APPEND GOZINTO_INSTALLED_TARGETS lvlgraph_control)
 endif()

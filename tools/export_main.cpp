@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "app/viewer_settings.h"
 #include "control/edge_style.h"
@@ -22,6 +23,7 @@
 #include "tools/export_options.h"
 #include "tools/export_output.h"
 #include "tools/output_file.h"
+#include "tools/requirements_output.h"
 
 namespace gozinto {
 namespace {
@@ -192,13 +194,20 @@ int main(int argc, char** argv) {
   TExportOptions options;
   try {
     options = ParseExportOptions(args);
+    if (options.requirements) CheckRequirementsOutput(options.output);
   } catch (const EUsageError& error) {
     std::fprintf(stderr, "gozinto-export: %s\n\n%s", error.what(), ExportUsage().c_str());
     return 2;
   }
   qInstallMessageHandler(QtMessages);
-  QApplication application(argc, argv);
+  // The requirements table needs no window system: no application is created for it.
+  std::optional<QApplication> application;
+  if (!options.requirements) application.emplace(argc, argv);
   try {
+    if (options.requirements) {
+      WriteRequirements(options);
+      return 0;
+    }
     return Export(options);
   } catch (const std::bad_alloc&) {
     // Every step names itself; this is memory that ran out between them.

@@ -39,7 +39,15 @@ const char* const kUsageLayout =
     "                                larger drawing is scaled down, with a note\n"
     "  --max-hidden-nodes N          the most hidden nodes splitting long edges may create\n"
     "                                (default 2000000; -1 for no limit)\n"
-    "  --stats                       step times, counts and crossings on standard error\n";
+    "  --stats                       step times, counts and crossings on standard error\n"
+    "\n"
+    "usage: gozinto-export INPUT --requirements [CAPTION] -o OUTPUT [--weights]\n"
+    "\n"
+    "Writes how many of each part one unit of the product CAPTION needs in total (with its\n"
+    "lowest level and number of paths), or without CAPTION one column per end product;\n"
+    "OUTPUT .csv, .json, or - for JSON on standard output. With --weights the third field\n"
+    "is the quantity, otherwise every line counts 1. --requirements=CAPTION takes a\n"
+    "caption that starts with '-'.\n";
 
 
 [[noreturn]] void Fail(const std::string& why) { throw EUsageError(why); }
@@ -175,6 +183,13 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
       const std::optional<TTextEncoding> encoding = ParseEncoding(text);
       if (!encoding) Fail("--encoding: unknown value " + text + " (auto, utf-8 or windows-1252)");
       options.reading.encoding = *encoding;
+    } else if (arg == "--requirements") {
+      options.requirements = true;
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') options.requirementsOf = args[++i];
+    } else if (arg.starts_with("--requirements=")) {
+      options.requirements = true;
+      options.requirementsOf = arg.substr(std::string("--requirements=").size());
+      if (options.requirementsOf.empty()) Fail("--requirements=: caption missing");
     } else if (arg == "--stats") {
       options.stats = true;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
@@ -188,7 +203,7 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
   if (options.input.empty()) Fail("no INPUT given");
   if (!haveOutput && format) options.output = "-";
   if (options.output.empty()) Fail("no OUTPUT given (-o)");
-  options.format = format ? *format : FormatOfName(options.output);
+  if (!options.requirements) options.format = format ? *format : FormatOfName(options.output);
   return options;
 }
 

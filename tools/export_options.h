@@ -41,6 +41,10 @@ struct TExportOptions {
   std::optional<int64_t> maxHiddenNodes;
   TReadOptions reading;
   bool stats = false;
+  // --requirements: write the total requirements table instead of a drawing; of the part
+  // named by requirementsOf, or of every end product when it is empty.
+  bool requirements = false;
+  std::string requirementsOf;
 };
 
 // Raises EUsageError with a one-line reason.

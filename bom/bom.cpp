@@ -1,0 +1,117 @@
+#include "bom/bom.h"
+
+#include "graph/edge.h"
+#include "graph/error.h"
+#include "graph/node.h"
+
+namespace gozinto {
+
+size_t TBomQuantities::TKeyHash::operator()(
+    const std::pair<const TLvlGraphNode*, const TLvlGraphNode*>& key) const {
+  const size_t a = std::hash<const void*>()(key.first), b = std::hash<const void*>()(key.second);
+  return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+}
+
+const TQuantity* TBomQuantities::Find(const TLvlGraphNode* part, const TLvlGraphNode* assembly) const {
+  auto it = map_.find({part, assembly});
+  return it == map_.end() ? nullptr : &it->second;
+}
+
+void TBomQuantities::Set(const TLvlGraphNode* part, const TLvlGraphNode* assembly, const TQuantity& quantity) {
+  map_[{part, assembly}] = quantity;
+}
+
+TBomQuantities ReadQuantities(TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
+  TBomQuantities quantities;
+  const std::vector<std::string_view> lines = SplitLines(text);
+  for (size_t i = options.skipFirstLine ? 1 : 0; i < lines.size(); ++i) {
+    const std::vector<std::string_view> fields = SplitFields(lines[i], options.separator);
+    if (fields.size() < 3 || fields[2].empty()) continue;
+    const std::optional<TQuantity> quantity = TQuantity::Parse(fields[2]);
+    if (!quantity)
+      throw ELvlGraphError("Invalid quantity \"" + std::string(fields[2]) + "\" in line " + std::to_string(i + 1) +
+                           " of \"" + options.fileName + "\"");
+    const TLvlGraphNode* part = graph.GetNode(fields[1], false);
+    const TLvlGraphNode* assembly = graph.GetNode(fields[0], false);
+    if (part && assembly) quantities.Set(part, assembly, *quantity);
+  }
+  return quantities;
+}
+
+const std::string& TBom::Caption(int32_t part) const { return Node(part)->Caption(); }
+
+int32_t TBom::PartOf(const TLvlGraphNode* node) const {
+  auto it = partOf_.find(node);
+  return it == partOf_.end() ? -1 : it->second;
+}
+
+int32_t TBom::Find(std::string_view caption) const {
+  for (size_t i = nodes_.size(); i-- > 0;)
+    if (SameCaption(nodes_[i]->Caption(), caption, graph_->CaseSensitive())) return static_cast<int32_t>(i);
+  return -1;
+}
+
+std::span<const TBomLink> TBom::Slice(const std::vector<int32_t>& start, const std::vector<TBomLink>& links,
+                                      int32_t index) {
+  const auto i = static_cast<size_t>(index);
+  return std::span<const TBomLink>(links.data() + start[i], static_cast<size_t>(start[i + 1] - start[i]));
+}
+
+TBom BuildBom(const TLvlGraph& graph, const TBomQuantities* quantities) {
+  TBom bom;
+  bom.graph_ = &graph;
+  for (TLvlGraphNode* node : graph.NodeList()) {
+    if (!node->Visible()) continue;
+    bom.partOf_.emplace(node, static_cast<int32_t>(bom.nodes_.size()));
+    bom.nodes_.push_back(node);
+  }
+  // The real edges as (part, assembly, quantity), in node and edge order.
+  struct TRealEdge {
+    int32_t part, assembly;
+    TQuantity quantity;
+  };
+  std::vector<TRealEdge> edges;
+  TLvlGraphNodeArray reached;
+  const TQuantity one = TQuantity::Whole(1);
+  // Chains that share hidden nodes reach one end from several edges of one part.
+  std::vector<int32_t> linkedFrom(bom.nodes_.size(), -1);
+  for (int32_t part = 0; part < bom.PartCount(); ++part) {
+    const TLvlGraphNode* node = bom.nodes_[static_cast<size_t>(part)];
+    for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
+      const bool direct = edge->Target()->Visible();
+      if (direct) reached.assign(1, edge->Target());
+      else edge->GetVisibleTargetNodes(reached);
+      for (const TLvlGraphNode* target : reached) {
+        const TQuantity* quantity = quantities ? quantities->Find(node, target) : nullptr;
+        if (!direct && quantities && !quantity) continue;
+        const int32_t assembly = bom.PartOf(target);
+        if (linkedFrom[static_cast<size_t>(assembly)] == part) continue;
+        linkedFrom[static_cast<size_t>(assembly)] = part;
+        edges.push_back({part, assembly, quantity ? *quantity : one});
+      }
+    }
+  }
+  // Both directions as compressed rows, filled by counting.
+  const size_t n = bom.nodes_.size();
+  bom.partsStart_.assign(n + 1, 0);
+  bom.usedInStart_.assign(n + 1, 0);
+  for (const TRealEdge& e : edges) {
+    ++bom.partsStart_[static_cast<size_t>(e.assembly) + 1];
+    ++bom.usedInStart_[static_cast<size_t>(e.part) + 1];
+  }
+  for (size_t i = 0; i < n; ++i) {
+    bom.partsStart_[i + 1] += bom.partsStart_[i];
+    bom.usedInStart_[i + 1] += bom.usedInStart_[i];
+  }
+  bom.parts_.resize(edges.size());
+  bom.usedIn_.resize(edges.size());
+  std::vector<int32_t> partsFill(bom.partsStart_.begin(), bom.partsStart_.end() - 1);
+  std::vector<int32_t> usedInFill(bom.usedInStart_.begin(), bom.usedInStart_.end() - 1);
+  for (const TRealEdge& e : edges) {
+    bom.parts_[static_cast<size_t>(partsFill[static_cast<size_t>(e.assembly)]++)] = {e.part, e.quantity};
+    bom.usedIn_[static_cast<size_t>(usedInFill[static_cast<size_t>(e.part)]++)] = {e.assembly, e.quantity};
+  }
+  return bom;
+}
+
+}  // namespace gozinto
