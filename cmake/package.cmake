@@ -10,7 +10,7 @@ set(GOZINTO_PUBLIC_HEADERS
   graph/color.h graph/edge.h graph/error.h graph/graph.h graph/input_file.h graph/level.h
   graph/lvl_graph.h graph/lvl_list.h graph/neighbours.h graph/node.h graph/rounding.h
   graph/types.h
-  layout/minimize_crossings.h layout/node_colors.h layout/random.h layout/thorough_crossings.h)
+  layout/balanced_placement.h layout/edge_ends.h layout/minimize_crossings.h layout/node_colors.h layout/random.h layout/thorough_crossings.h)
 if(GOZINTO_GUI)
   list(APPEND GOZINTO_PUBLIC_HEADERS
     control/control_types.h control/edge_style.h control/image_list.h

@@ -18,6 +18,7 @@
 #include "graph/error.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
+#include "layout/edge_ends.h"
 #include "layout/node_colors.h"
 
 namespace gozinto {
@@ -198,6 +199,7 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
         edge->SetDrawnAt(at);
         sum += edge->Weight();
       }
+      if (options_.testFlag(lgoSpreadEdgeEnds)) SpreadEdgeEnds(*node, scrollTop_);
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
         const TLvlGraphNode* target = edge->Target();
         int32_t x1 = level->DrawPosition() - scrollLeft_;
