@@ -1,6 +1,5 @@
-// The balanced placement as the dual of a minimum-cost flow: every position a potential,
-// every gap a difference constraint, every edge an auxiliary node that sits at the higher
-// of its two ends so that the flow's cost is the edges' weighted vertical length.
+// The balanced placement as the dual of a minimum-cost circulation: every position a
+// potential, every gap a difference constraint, every edge a pair of capacitated arcs.
 
 #include "layout/balanced_placement.h"
 
@@ -108,18 +107,27 @@ int64_t BottomLimit(const TLayered& layered, const TBalancedPlacementOptions& op
 
 // Positions by network simplex; empty when the solver finds no optimum (it always should:
 // the stacked drawing is feasible and no total is below 0).
+//
+// The flow's dual is the placement: a potential is minus a position. An uncapacitated arc
+// u -> v of cost -length is the constraint y(v) - y(u) >= length. A segment is a pair of
+// opposite arcs of capacity weight whose costs are the difference of its end offsets: the
+// dual then pays weight x |difference of the ends' heights| for it, and no node of its own
+// is needed.
 std::vector<int64_t> SolvePositions(const TLayered& layered, const std::vector<TSegment>& segments,
                                     const TBalancedPlacementOptions& options) {
   using TGraph = lemon::SmartDigraph;
   TGraph aux;
   const int32_t count = static_cast<int32_t>(layered.nodes.size());
-  aux.reserveNode(count + static_cast<int32_t>(segments.size()) + 2);
+  aux.reserveNode(count + 2);
   aux.reserveArc(count * 2 + static_cast<int32_t>(segments.size()) * 2);
   TGraph::ArcMap<int64_t> cost(aux);
-  TGraph::NodeMap<int64_t> supply(aux, 0);
-  // A potential is minus a position, and an arc u -> v of cost -length is the constraint
-  // y(v) - y(u) >= length.
-  auto constrain = [&](TGraph::Node from, TGraph::Node to, int64_t length) { cost[aux.addArc(from, to)] = -length; };
+  // A map's initial value covers only the arcs that exist already: set on every arc.
+  TGraph::ArcMap<int64_t> capacity(aux);
+  auto constrain = [&](TGraph::Node from, TGraph::Node to, int64_t length) {
+    const TGraph::Arc arc = aux.addArc(from, to);
+    cost[arc] = -length;
+    capacity[arc] = std::numeric_limits<int64_t>::max();
+  };
   const TGraph::Node root = aux.addNode();  // y = 0
   std::vector<TGraph::Node> node(static_cast<size_t>(count));
   for (TGraph::Node& n : node) n = aux.addNode();
@@ -135,18 +143,16 @@ std::vector<int64_t> SolvePositions(const TLayered& layered, const std::vector<T
       constrain(node[i - 1], node[i], Separation(*layered.nodes[i - 1], *layered.nodes[i], options));
     if (limited) constrain(node[end - 1], bottom, layered.nodes[end - 1]->DrawSize());
   }
-  // The segment's node lies at most at either end, and the total pulls it up to the higher
-  // one: its two arcs then cost weight x |difference of the ends|.
   for (const TSegment& segment : segments) {
-    const TGraph::Node low = aux.addNode();
-    constrain(low, node[segment.source], -segment.sourceOffset);
-    constrain(low, node[segment.target], -segment.targetOffset);
-    supply[low] += 2 * segment.weight;
-    supply[node[segment.source]] -= segment.weight;
-    supply[node[segment.target]] -= segment.weight;
+    const int64_t offsets = int64_t{segment.targetOffset} - segment.sourceOffset;
+    const TGraph::Arc down = aux.addArc(node[segment.source], node[segment.target]);
+    const TGraph::Arc up = aux.addArc(node[segment.target], node[segment.source]);
+    cost[down] = offsets;
+    cost[up] = -offsets;
+    capacity[down] = capacity[up] = segment.weight;
   }
   lemon::NetworkSimplex<TGraph, int64_t, int64_t> simplex(aux);
-  simplex.costMap(cost).supplyMap(supply);
+  simplex.costMap(cost).upperMap(capacity);
   if (simplex.run() != decltype(simplex)::OPTIMAL) return {};
   std::vector<int64_t> positions(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) positions[i] = simplex.potential(root) - simplex.potential(node[i]);

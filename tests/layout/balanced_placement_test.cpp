@@ -116,16 +116,17 @@ TEST(BalancedPlacementTest, GapsAndHeaderHold) {
 }
 
 TEST(BalancedPlacementTest, HeightStaysWithinTheFactor) {
-  // Unlimited, x would sit level with the bottom node of a tall level and w below it.
-  TFixture f({"a b c d e", "x w"}, {"x>e", "w>e"});
+  // Unlimited, the chain's #w would sit level with the bottom node of a tall level and x
+  // below it.
+  TFixture f({"a b c d e", "#w x"}, {"#w>e", "x>e"});
   TBalancedPlacementOptions options = kOptions;
   PlaceNodesBalanced(*f.graph, options);
   const int64_t free = ExpectGapsKept(*f.graph, options);
   options.maxHeightFactor = 1.0;
   PlaceNodesBalanced(*f.graph, options);
   const int64_t limited = ExpectGapsKept(*f.graph, options);
+  EXPECT_EQ(free, 83 + 15 + 10);
   EXPECT_EQ(limited, 23 + 4 * 15 + 10);
-  EXPECT_GT(free, limited);
 }
 
 // Random layered graphs with random weights, sized as the control sizes them.
