@@ -13,9 +13,10 @@
 //   - "viewer": the viewer's gaps (16 before a node, 2 after) and edge ends in the weight
 //     bands, for the height ratio and the time of the placement as the viewer runs it.
 // --dot writes every level as a rank=same group in its order, chained by invisible edges of
-// weight 0 so that dot keeps the order, each node a fixed box whose height makes dot's
+// weight 1 so that dot keeps the order, each node a fixed box whose height makes dot's
 // least distances those of the uniform gaps (2 points per pixel), each edge with the
-// segment weight of the balanced placement. --dot-positions reads dot's -Tplain output.
+// segment weight of the balanced placement times 100 (so the chaining edges weigh a
+// hundredth of the lightest). --dot-positions reads dot's -Tdot output.
 // Prints one line of name=value fields; lengths count each segment's weight.
 
 #include <cmath>
@@ -118,27 +119,36 @@ void WriteDot(const TLvlGraph& graph, const std::string& fileName) {
     out << " }\n";
     for (int32_t i = 1; i < level->Count(); ++i)
       out << "  " << DotName(level->Nodes(i - 1)) << " -> " << DotName(level->Nodes(i))
-          << " [style=invis, weight=0];\n";
+          << " [style=invis, weight=1];\n";
   }
   for (const TLvlGraphNode* node : graph.NodeList())
     for (const TLvlGraphEdge* edge : node->OutEdgeList())
       if (edge->Target()->Level()->Index() == node->Level()->Index() + 1)
-        out << "  " << DotName(node) << " -> " << DotName(edge->Target()) << " [weight=" << EdgeSegmentWeight(*edge)
-            << "];\n";
+        out << "  " << DotName(node) << " -> " << DotName(edge->Target())
+            << " [weight=" << 100 * EdgeSegmentWeight(*edge) << "];\n";
   out << "}\n";
 }
 
-// dot's -Tplain lines "node NAME X Y ...": Y in inches, growing upwards. Returns the
-// centres in pixels, growing downwards, shifted by the half pixel DrawCenter drops from
-// odd sizes so that both placements are measured alike; fails when dot changed an order.
+// dot's -Tdot output: each node statement "NAME [..., pos="X,Y", ...];" with Y in points,
+// growing upwards. Returns the centres in pixels, growing downwards, shifted by the half
+// pixel DrawCenter drops from odd sizes so that both placements are measured alike; fails
+// when dot changed an order.
 TCentres ReadDotCentres(const TLvlGraph& graph, const std::string& fileName) {
-  std::unordered_map<std::string, double> y;
   std::ifstream in(fileName);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    std::string kind, name;
-    double x = 0, yInches = 0;
-    if (fields >> kind >> name >> x >> yInches && kind == "node") y[name] = -yInches * 72 / 2;
+  std::stringstream text;
+  text << in.rdbuf();
+  std::unordered_map<std::string, double> y;
+  std::string statement;
+  while (std::getline(text, statement, ';')) {
+    const size_t start = statement.find_first_not_of(" \t\r\n{}");
+    const size_t bracket = statement.find('[');
+    const size_t pos = statement.find("pos=\"");
+    if (start == std::string::npos || bracket == std::string::npos || pos == std::string::npos) continue;
+    const std::string head = statement.substr(start, bracket - start);
+    if (head.find("->") != std::string::npos || head[0] != 'n') continue;
+    const std::string name = head.substr(0, head.find_first_of(" \t\r\n"));
+    const size_t comma = statement.find(',', pos);
+    y[name] = -std::stod(statement.substr(comma + 1)) / 2;
   }
   TCentres centres;
   for (const TLvlGraphLevel* level : graph.LevelList())

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The balanced placement beside the built-in one and the position step of Graphviz's dot, on
+# exactly the same levels, orders, hidden nodes and node sizes: the North graphs of the
+# shared vectors and generated bills of materials. Prints one table row per input
+# (tab-separated).
+#
+#   bash bench/compare_placement.sh
+#
+# Environment: BOM_LINES (default "1000 3000 10000 30000 100000"), NORTH (default: every
+# ../shared/vectors/north/*.csv; "" for none), DOT_TIMEOUT in seconds for one dot run
+# (default 1800), BUILD_DIR (default build/rel).
+#
+# compare_placement writes the ordered graph for dot (see its header) and measures dot's
+# positions read back from -Tdot; dot_mincross_timer.c, preloaded into dot, times dot's
+# position step alone (CPU time). Lengths are weighted vertical lengths centre to centre,
+# bends the slope changes of long-edge chains at hidden nodes, heights in pixels.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+source scripts/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" graphviz
+
+build=${BUILD_DIR:-build/rel}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOZINTO_TESTS=OFF -DGOZINTO_BENCH=ON >/dev/null
+ninja -C "$build" -j2 compare_placement >/dev/null
+compare="$build/bench/compare_placement"
+timer="$build/bench/dot_mincross_timer.so"
+cc -O2 -Wall -Wextra -shared -fPIC -o "$timer" bench/dot_mincross_timer.c -ldl
+
+bom_lines=${BOM_LINES-1000 3000 10000 30000 100000}
+if [ -z "${NORTH+set}" ]; then NORTH=$(ls ../shared/vectors/north/*.csv 2>/dev/null | sort -V || true); fi
+timeout_s=${DOT_TIMEOUT:-1800}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+field() { sed -n "s/.*[ ^]$1=\([^ ]*\).*/\1/p" <<<" $2"; }
+
+printf 'input\tnodes\tlevels\tbuiltin_len\tbalanced_len\tdot_len\tbuiltin_bends\tbalanced_bends\tdot_bends'
+printf '\tbuiltin_height\tbalanced_height\tdot_height\tbalanced_ms\tdot_ms\tviewer_height_ratio\tviewer_ms\n'
+inputs=()
+for f in $NORTH; do inputs+=("$f"); done
+for n in $bom_lines; do inputs+=("bom:$n"); done
+for input in "${inputs[@]}"; do
+  ours=$("$compare" "$input" --dot "$work/g.dot")
+  rm -f "$work/g.out"
+  LD_PRELOAD="$PWD/$timer" timeout "$timeout_s" dot -Tdot "$work/g.dot" -o "$work/g.out" 2>"$work/dot.err" || true
+  dot_s=$(sed -n 's/^position_cpu_seconds=//p' "$work/dot.err")
+  dot_ms=$( [ -s "$work/g.out" ] && [ -n "$dot_s" ] && awk -v s="$dot_s" 'BEGIN { printf "%.1f", s * 1000 }' || echo "> ${timeout_s}000 (whole run)")
+  theirs=""
+  [ -s "$work/g.out" ] && theirs=$("$compare" "$input" --dot-positions "$work/g.out" || true)
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(basename "$input" .csv)" \
+    "$(field nodes "$ours")" "$(field levels "$ours")" \
+    "$(field builtin_len "$ours")" "$(field balanced_len "$ours")" "$(field dot_len "$theirs")" \
+    "$(field builtin_bends "$ours")" "$(field balanced_bends "$ours")" "$(field dot_bends "$theirs")" \
+    "$(field builtin_height "$ours")" "$(field balanced_height "$ours")" "$(field dot_height "$theirs")" \
+    "$(field balanced_ms "$ours")" "$dot_ms" "$(field viewer_height_ratio "$ours")" "$(field viewer_ms "$ours")"
+done
