@@ -100,6 +100,13 @@ void Print(const char* name, const TMeasures& m) {
               m.height);
 }
 
+// The drawing's height as the viewer shows it: from 0 to the lowest node's end.
+double Bottom(const TLvlGraph& graph) {
+  int64_t bottom = 0;
+  for (const TLvlGraphNode* node : graph.NodeList()) bottom = std::max(bottom, node->DrawPositionEnd());
+  return static_cast<double>(bottom);
+}
+
 void Stack(TLvlGraph& graph, int32_t gapInFront, int32_t gapBehind) {
   for (TLvlGraphNode* node : graph.NodeList()) node->SetDrawPosition(0);
   graph.MinimizeOverlappings(0, 1, 1, -1);
@@ -205,15 +212,14 @@ int Run(int argc, char** argv) {
   // The viewer's gaps and bands.
   graph->ScaleNodeSizes(16, 2, 2160, 1, kPreferredHeight, static_cast<int32_t>(kMinNodeSize), scale);
   Stack(*graph, 16, 2);
-  const TMeasures builtIn = Measure(*graph, OwnCentres(*graph));
-  const int64_t builtInBandLength = WeightedVerticalLength(*graph, scale);
+  const double builtInBottom = Bottom(*graph);
+  const double builtInLength = static_cast<double>(WeightedVerticalLength(*graph, scale));
   const double viewerMs = Millis([&] {
     PlaceNodesBalanced(*graph, {.minPos = 0, .nodeGapInFront = 16, .nodeGapBehind = 2, .pixelPerWeight = scale});
   });
-  const TMeasures balanced = Measure(*graph, OwnCentres(*graph));
   std::printf(" viewer_length_ratio=%.3f viewer_height_ratio=%.3f viewer_ms=%.1f\n",
-              static_cast<double>(WeightedVerticalLength(*graph, scale)) / static_cast<double>(std::max<int64_t>(1, builtInBandLength)),
-              balanced.height / std::max(1.0, builtIn.height), viewerMs);
+              static_cast<double>(WeightedVerticalLength(*graph, scale)) / std::max(1.0, builtInLength),
+              Bottom(*graph) / std::max(1.0, builtInBottom), viewerMs);
   return 0;
 }
 
