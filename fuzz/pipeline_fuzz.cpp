@@ -15,6 +15,7 @@
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "graph/neighbours.h"
+#include "layout/balanced_placement.h"
 #include "layout/minimize_crossings.h"
 #include "layout/node_colors.h"
 
@@ -85,6 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   graph.MinimizeOverlappings(0, 1, 1, -1);
   graph.MinimizeOverlappings(0, 15, 2, -1);
   CheckPlacement(graph);
+  // The balanced placement from the stacked one: gaps kept, never a longer total (where
+  // every position fits its 32 bits, so that no clamped value falsifies the total).
+  int64_t bottom = 0;
+  for (const TLvlGraphNode* node : graph.NodeList()) bottom = std::max(bottom, node->DrawPositionEnd());
+  const int64_t stackedLength = WeightedVerticalLength(graph, pixelPerWeight);
+  PlaceNodesBalanced(graph, {.minPos = 0, .nodeGapInFront = 15, .nodeGapBehind = 2, .pixelPerWeight = pixelPerWeight});
+  if (bottom < (int64_t{1} << 29)) {
+    CheckPlacement(graph);
+    FUZZ_CHECK(WeightedVerticalLength(graph, pixelPerWeight) <= stackedLength);
+  }
   for (const TLvlGraphNode* node : graph.NodeList()) {
     FUZZ_CHECK(node->InWeight() >= 0 && node->OutWeight() >= 0);
     FUZZ_CHECK(node->DrawSize() >= 1);
