@@ -199,9 +199,62 @@ std::optional<TInterval> MedianInterval(int32_t number, const std::vector<int32_
   return TInterval{*low, straight.back().first};
 }
 
-// Moves every node, level by level from the top, to the middle of the positions that leave
-// the total as it is: the total is the same anywhere in that interval, so the solver's
-// choice of an end of it says nothing. Nodes without edges move up as far as the gaps allow.
+// The slope changes at hidden node `h`: pairs of a segment in and a segment out whose
+// vertical runs differ.
+int64_t BendsAt(int32_t h, const std::vector<int32_t>& mine, const std::vector<TSegment>& segments,
+                const std::vector<int64_t>& y) {
+  int64_t bends = 0;
+  for (int32_t in : mine) {
+    const TSegment& a = segments[in];
+    if (a.target != h) continue;
+    const int64_t runIn = (y[h] + a.targetOffset) - (y[a.source] + a.sourceOffset);
+    for (int32_t out : mine) {
+      const TSegment& b = segments[out];
+      if (b.source == h && (y[b.target] + b.targetOffset) - (y[h] + b.sourceOffset) != runIn) ++bends;
+    }
+  }
+  return bends;
+}
+
+// Where inside [from, to] (all of it the same total) hidden node `h` bends its chains least,
+// counting the bends at its hidden neighbours too: the first best of its present position,
+// where each of its segments would run straight, and the middle.
+int64_t StraightestPosition(const TLayered& layered, int32_t h, int64_t from, int64_t to,
+                            const std::vector<std::vector<int32_t>>& at, const std::vector<TSegment>& segments,
+                            std::vector<int64_t>& y) {
+  std::vector<int64_t> candidates{std::clamp(y[h], from, to)};
+  for (int32_t index : at[h]) {
+    const TSegment& s = segments[index];
+    const int64_t straight = s.source == h ? y[s.target] + s.targetOffset - s.sourceOffset
+                                           : y[s.source] + s.sourceOffset - s.targetOffset;
+    candidates.push_back(std::clamp(straight, from, to));
+  }
+  candidates.push_back(from + (to - from) / 2);
+  auto bends = [&] {
+    int64_t total = BendsAt(h, at[h], segments, y);
+    for (int32_t index : at[h]) {
+      const int32_t other = segments[index].source == h ? segments[index].target : segments[index].source;
+      if (!layered.nodes[other]->Visible()) total += BendsAt(other, at[other], segments, y);
+    }
+    return total;
+  };
+  int64_t best = candidates.front();
+  int64_t fewest = std::numeric_limits<int64_t>::max();
+  for (int64_t candidate : candidates) {
+    y[h] = candidate;
+    const int64_t count = bends();
+    if (count < fewest) {
+      fewest = count;
+      best = candidate;
+    }
+  }
+  return best;
+}
+
+// Moves every node, level by level from the top, inside the interval of positions that
+// leave the total as it is (the solver's choice of an end of it says nothing): a visible
+// node to its middle, a hidden one where its chains bend least. Nodes without edges move up
+// as far as the gaps allow.
 void Settle(const TLayered& layered, const std::vector<TSegment>& segments, const TBalancedPlacementOptions& options,
             std::vector<int64_t>& y) {
   const auto at = SegmentsAtNode(static_cast<int32_t>(layered.nodes.size()), segments);
@@ -222,7 +275,8 @@ void Settle(const TLayered& layered, const std::vector<TSegment>& segments, cons
       }
       const int64_t from = std::max(best->low, low);
       const int64_t to = std::min(best->high, high);
-      if (from <= to) y[i] = from + (to - from) / 2;
+      if (from > to) continue;
+      y[i] = node.Visible() ? from + (to - from) / 2 : StraightestPosition(layered, i, from, to, at, segments, y);
     }
   }
 }

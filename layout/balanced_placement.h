@@ -19,10 +19,11 @@
 ///
 /// Solved exactly as a minimum-cost flow by network simplex, whose dual values are the
 /// positions; integer data, so integer positions, the same on every run. Nodes that the
-/// total leaves free inside an interval are then centred in it (a part between the two
-/// assemblies it goes into sits halfway), or, without any edges, moved up as far as the
-/// gaps allow. Reports nothing: positions are written without reports, as the built-in
-/// passes write them.
+/// total leaves free inside an interval are then moved inside it, level by level from the
+/// top: a visible node to its middle (a part between the two assemblies it goes into sits
+/// halfway), a hidden node to where its chains bend least, a node without edges up as far
+/// as the gaps allow. Reports nothing: positions are written without reports, as the
+/// built-in passes write them.
 
 #include <cstdint>
 
