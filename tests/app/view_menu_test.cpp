@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include "control/edge_style.h"
 #include "control/lvl_graph_control.h"
@@ -14,14 +13,12 @@
 namespace gozinto {
 namespace {
 
-// Each test with settings of its own in a fresh folder, and a real control shown offscreen.
+// Each test starts without stored choices (the test main keeps settings in a temporary
+// folder) and leaves none behind; real controls shown offscreen.
 class ViewMenuTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
-  }
-  void TearDown() override { QSettings::setDefaultFormat(QSettings::NativeFormat); }
+  void SetUp() override { QSettings().remove(QStringLiteral("View")); }
+  void TearDown() override { QSettings().remove(QStringLiteral("View")); }
 
   std::unique_ptr<TLvlGraphControl> ShownControl() {
     auto control = std::make_unique<TLvlGraphControl>();
@@ -39,7 +36,6 @@ protected:
     return nullptr;
   }
 
-  QTemporaryDir dir_;
   QMenuBar bar_;
 };
 

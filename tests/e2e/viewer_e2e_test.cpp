@@ -108,7 +108,10 @@ protected:
     viewer_.waitForFinished();
   }
   void StartViewer() {
-    viewer_.setProcessEnvironment(x_.Environment());
+    // The viewer remembers its View menu in its settings: the test's own, not the user's.
+    QProcessEnvironment env = x_.Environment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path());
+    viewer_.setProcessEnvironment(env);
     viewer_.setWorkingDirectory(dir_.path());
     viewer_.start(QStringLiteral(GOZINTO_VIEWER), {});
     ASSERT_TRUE(viewer_.waitForStarted());
