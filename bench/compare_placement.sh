@@ -20,29 +20,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" graphviz
-
-build=${BUILD_DIR:-build/rel}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOZINTO_TESTS=OFF -DGOZINTO_BENCH=ON >/dev/null
-ninja -C "$build" -j2 compare_placement >/dev/null
-compare="$build/bench/compare_placement"
-timer="$build/bench/dot_mincross_timer.so"
-cc -O2 -Wall -Wextra -shared -fPIC -o "$timer" bench/dot_mincross_timer.c -ldl
-
-bom_lines=${BOM_LINES-1000 3000 10000 30000 100000}
-if [ -z "${NORTH+set}" ]; then NORTH=$(ls ../shared/vectors/north/*.csv 2>/dev/null | sort -V || true); fi
-timeout_s=${DOT_TIMEOUT:-1800}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-field() { sed -n "s/.*[ ^]$1=\([^ ]*\).*/\1/p" <<<" $2"; }
+compare_program=compare_placement
+source bench/compare_setup.sh
 
 printf 'input\tnodes\tlevels\tbuiltin_len\tbalanced_len\tunlimited_len\tdot_len\tbuiltin_bends\tbalanced_bends\tdot_bends'
 printf '\tbuiltin_height\tbalanced_height\tdot_height\tbalanced_ms\tdot_ms\tviewer_height_ratio\tviewer_ms\n'
-inputs=()
-for f in $NORTH; do inputs+=("$f"); done
-for n in $bom_lines; do inputs+=("bom:$n"); done
 for input in "${inputs[@]}"; do
   ours=$("$compare" "$input" --dot "$work/g.dot")
   rm -f "$work/g.out"
