@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Gozinto"));
   QApplication::setApplicationName(QStringLiteral("gozintograph"));
   auto form = gozinto::TMainForm::Create();
   form->show();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "app/error_box.h"
+#include "app/view_menu.h"
 #include "control/lvl_graph_control.h"
 #include "control/stored_settings.h"
 #include "graph/error.h"
@@ -34,6 +36,13 @@ TMainForm::TMainForm() {
   lvlGraphControl1_->OnEndAutoLayout = [this](TCustomLvlGraphControl*) { layoutFailureShown_ = false; };
 }
 
+void TMainForm::CreateViewMenu() {
+  auto* bar = new QMenuBar(this);
+  bar->setObjectName(QStringLiteral("MenuBar"));
+  static_cast<QVBoxLayout*>(layout())->setMenuBar(bar);
+  AddViewMenu(*bar, *lvlGraphControl1_);
+}
+
 int TMainForm::Scale(int designValue, int screenPixelsPerInch, int designPixelsPerInch) {
   return static_cast<int>(std::nearbyint(static_cast<double>(designValue) * screenPixelsPerInch / designPixelsPerInch));
 }
@@ -51,6 +60,8 @@ std::unique_ptr<TMainForm> TMainForm::Create() {
                     Scale(form->ClientWidth(), screenPixelsPerInch, design),
                     Scale(form->ClientHeight(), screenPixelsPerInch, design));
 
+  // After the stored settings, so that the choices remembered by the View menu win.
+  form->CreateViewMenu();
   try {
     form->FormCreate();
   } catch (const std::exception& error) {

@@ -48,6 +48,8 @@ public:
 
 private:
   TMainForm();
+  // A menu bar above the control with the View menu (app/view_menu.h).
+  void CreateViewMenu();
 
   TLvlGraphControl* lvlGraphControl1_;
   int designPixelsPerInch_ = 96;
