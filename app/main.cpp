@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
       break;
   }
   QApplication application(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Gozinto"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/desktop/gozintograph.svg")));
   auto window = gozinto::TViewerWindow::Create(commandLine);
   window->show();

@@ -10,6 +10,8 @@
 #include <QGridLayout>
 #include <QListWidget>
 #include <QMenuBar>
+
+#include "app/view_menu.h"
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -92,6 +94,7 @@ void TViewerWindow::BuildMenus() {
   QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   quit->setObjectName(QStringLiteral("QuitAction"));
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  AddViewMenu(*menuBar(), *Control());
 }
 
 QStringList TViewerWindow::RecentFiles() const {

@@ -25,7 +25,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,8 +32,7 @@
 #include <utility>
 #include <vector>
 
-#include "bom_generator.h"
-#include "graph/input_file.h"
+#include "levelled_input.h"
 #include "graph/lvl_graph.h"
 #include "layout/crossings/crossing_count.h"
 #include "layout/crossings/minimize_crossings.h"
@@ -45,24 +43,6 @@ namespace gozinto::bench {
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-// The graph as the viewer lays it out up to the crossing step (high levels, chains of
-// hidden nodes merged as the viewer's edge style says).
-std::unique_ptr<TLvlGraph> Levelled(const std::string& input) {
-  auto graph = std::make_unique<TLvlGraph>();
-  const bool bom = input.rfind("bom:", 0) == 0;
-  if (bom)
-    ReadEdges(*graph, GenerateBom({.lines = std::stoll(input.substr(4))}));
-  else
-    ReadGraphFile(*graph, input);
-  std::mt19937 quantities(7);
-  for (TLvlGraphNode* node : graph->NodeList())
-    for (TLvlGraphEdge* edge : node->OutEdgeList())
-      edge->SetWeight(bom ? static_cast<float>(1 + quantities() % 9) : 1.0f);
-  graph->AssignLevels(true);
-  graph->SplitLongEdges(lgesMergeHighest);
-  return graph;
-}
 
 std::string DotName(const TLvlGraphNode* node) {
   std::string name = "n";

@@ -17,28 +17,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" graphviz
-
-build=${BUILD_DIR:-build/rel}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOZINTO_TESTS=OFF -DGOZINTO_BENCH=ON >/dev/null
-ninja -C "$build" -j2 compare_crossings >/dev/null
-compare="$build/bench/compare_crossings"
-timer="$build/bench/dot_mincross_timer.so"
-cc -O2 -Wall -Wextra -shared -fPIC -o "$timer" bench/dot_mincross_timer.c -ldl
-
-bom_lines=${BOM_LINES-1000 3000 10000 30000 100000}
-if [ -z "${NORTH+set}" ]; then NORTH=$(ls tests/data/vectors/north/*.csv 2>/dev/null | sort -V || true); fi
-timeout_s=${DOT_TIMEOUT:-1800}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-field() { sed -n "s/.*[ ^]$1=\([^ ]*\).*/\1/p" <<<" $2"; }
+compare_program=compare_crossings
+source bench/compare_setup.sh
 
 printf 'input\tnodes\tedges\tlevels\tstart\tbuiltin\tbuiltin_w\tbuiltin_ms\tthorough\tthorough_w\tthorough_ms\tdot\tdot_w\tdot_ms\n'
-inputs=()
-for f in $NORTH; do inputs+=("$f"); done
-for n in $bom_lines; do inputs+=("bom:$n"); done
 for input in "${inputs[@]}"; do
   ours=$("$compare" "$input" --dot "$work/g.dot")
   rm -f "$work/g.plain"

@@ -15,7 +15,7 @@ set(GOZINTO_PUBLIC_HEADERS
   graph/lvl_graph.h graph/lvl_list.h graph/neighbours.h graph/node.h graph/rounding.h
   graph/types.h
   bom/bom.h bom/focus.h bom/quantity.h bom/requirements.h
-  layout/crossings/minimize_crossings.h layout/node_colors.h layout/random.h layout/crossings/thorough_crossings.h)
+  layout/balanced_placement.h layout/edge_ends.h layout/crossings/minimize_crossings.h layout/node_colors.h layout/random.h layout/crossings/thorough_crossings.h)
 if(GOZINTO_GUI)
   list(APPEND GOZINTO_PUBLIC_HEADERS
     control/control_types.h control/edge_style.h control/image_list.h

@@ -8,6 +8,7 @@
 #include "graph/error.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
+#include "layout/balanced_placement.h"
 
 namespace gozinto {
 
@@ -30,6 +31,13 @@ void TCustomLvlGraphControl::AutoLayout() {
                          minNodeSize, pixelPerWeight_);
   MinimizeOverlappings(0, 1, 1);
   graph_->MinimizeOverlappings(headerHeight, gapInFront, gapBehind, -1);
+  // After the fixed pass, which would put the first node of every level back at the top:
+  // why the balanced placement is an option here, not a handler of the first pass.
+  if (options_.testFlag(lgoBalancedPlacement))
+    NameOutOfMemory("placing the nodes", [&] {
+      PlaceNodesBalanced(*graph_, {.minPos = headerHeight, .nodeGapInFront = gapInFront,
+                                   .nodeGapBehind = gapBehind, .pixelPerWeight = pixelPerWeight_});
+    });
   if (style.Coloring() == lgncRGB) NameOutOfMemory("colouring the nodes", [&] { ColorNodesRGB(); });
   UpdateScrollBars();
   DoEndAutoLayout();

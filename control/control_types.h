@@ -48,6 +48,12 @@ enum TLvlGraphCtrlOption {
   lgoHighlightNodeUnderMouse = 0x04,  ///< The mouse over a node highlights its edges.
   lgoHighlightEdgeNearMouse = 0x08,   ///< The mouse near an edge highlights it.
   lgoMouseSelects = 0x10,             ///< Left clicks select nodes (with Ctrl: toggle).
+  /// Nodes placed by PlaceNodesBalanced after the built-in passes: short, straight edges
+  /// instead of levels stacked from the top.
+  lgoBalancedPlacement = 0x20,
+  /// The ends of edges of weight 0 spread along a visible node's side in the order of
+  /// their neighbours, instead of meeting in its centre.
+  lgoSpreadEdgeEnds = 0x40,
 };
 /// A set of TLvlGraphCtrlOption.
 Q_DECLARE_FLAGS(TLvlGraphCtrlOptions, TLvlGraphCtrlOption)

@@ -90,6 +90,10 @@ void TCustomLvlGraphControl::SetNodeStyle(const TLvlGraphNodeStyle* style) {
 
 void TCustomLvlGraphControl::SetOptions(TLvlGraphCtrlOptions value) {
   if (value == options_) return;
+  // The built-in passes only ever move nodes down: without this they would keep the
+  // balanced positions instead of stacking the levels from the top again.
+  if (options_.testFlag(lgoBalancedPlacement) && !value.testFlag(lgoBalancedPlacement))
+    for (TLvlGraphNode* node : graph_->NodeList()) node->SetDrawPosition(0);
   options_ = value;
   InvalidateAutoLayout();
 }

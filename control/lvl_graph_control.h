@@ -79,7 +79,9 @@ public:
 
   /// @{
   /// The options (DefaultLvlGraphCtrlOptions() at first). A different set marks the layout
-  /// as needed (when the new set holds lgoAutoLayout) and repaints.
+  /// as needed (when the new set holds lgoAutoLayout) and repaints. Switching
+  /// lgoBalancedPlacement off puts every node back at 0, so that the built-in placement,
+  /// which only moves nodes down, stacks the levels from the top again.
   TLvlGraphCtrlOptions Options() const { return options_; }
   void SetOptions(TLvlGraphCtrlOptions value);
   /// @}

@@ -19,6 +19,7 @@
 #include "graph/error.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
+#include "layout/edge_ends.h"
 #include "layout/node_colors.h"
 
 namespace gozinto {
@@ -195,6 +196,7 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
         at.bottom = inSlices.Next(edge->Weight());
         edge->SetDrawnAt(at);
       }
+      if (options_.testFlag(lgoSpreadEdgeEnds)) SpreadEdgeEnds(*node, scrollTop_);
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
         const TLvlGraphNode* target = edge->Target();
         int32_t x1 = level->DrawPosition() - scrollLeft_;

@@ -15,6 +15,7 @@
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "graph/neighbours.h"
+#include "layout/balanced_placement.h"
 #include "layout/crossings/minimize_crossings.h"
 #include "layout/drawing_geometry.h"
 #include "layout/node_colors.h"
@@ -118,6 +119,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   graph.MinimizeOverlappings(0, 15, 2, -1);
   CheckPlacement(graph);
   CheckGeometry(graph, static_cast<TCaptionSide>((settings >> 5) % 4), pixelPerWeight);
+  // The balanced placement from the stacked one: gaps kept, never a longer total (where
+  // every position fits its 32 bits, so that no clamped value falsifies the total).
+  int64_t bottom = 0;
+  for (const TLvlGraphNode* node : graph.NodeList()) bottom = std::max(bottom, node->DrawPositionEnd());
+  const int64_t stackedLength = WeightedVerticalLength(graph, pixelPerWeight);
+  PlaceNodesBalanced(graph, {.minPos = 0, .nodeGapInFront = 15, .nodeGapBehind = 2, .pixelPerWeight = pixelPerWeight});
+  if (bottom < (int64_t{1} << 29)) {
+    CheckPlacement(graph);
+    FUZZ_CHECK(WeightedVerticalLength(graph, pixelPerWeight) <= stackedLength);
+  }
   for (const TLvlGraphNode* node : graph.NodeList()) {
     FUZZ_CHECK(node->InWeight() >= 0 && node->OutWeight() >= 0);
     FUZZ_CHECK(node->DrawSize() >= 1);

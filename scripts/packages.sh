@@ -18,7 +18,8 @@ ensure_packages() {
 }
 
 # What building the GUI-free library, its tests and benchmarks needs.
-BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+                liblemon-dev)
 
 # What the widget, the viewer and their tests need: Qt, a font (text measures nothing without
 # one), and a virtual X server with tools to find, screenshot and press keys in windows.

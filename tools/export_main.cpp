@@ -89,6 +89,8 @@ void ApplyOptions(TExportControl& control, const TExportOptions& options) {
   control.NodeStyle()->SetColoring(options.coloring == TExportColoring::rgb ? lgncRGB : lgncNone);
   control.SetScreenHeight(options.screenHeight);
   if (options.crossings == TExportCrossings::thorough) control.OnMinimizeCrossings = ThoroughCrossingsHandler();
+  if (options.balancedPlacement) control.SetOptions(control.Options() | lgoBalancedPlacement);
+  if (options.spreadEdgeEnds) control.SetOptions(control.Options() | lgoSpreadEdgeEnds);
   // A real (offscreen) window, so that text is measured as in the viewer, whose viewport
   // is the client size the layout fits.
   control.show();

@@ -30,6 +30,10 @@ const char* const kUsageLayout =
     "  --coloring roles|rgb|none     role colours (default), one colour per node, or none\n"
     "  --crossings builtin|thorough  the viewer's crossing step (default) or the thorough one:\n"
     "                                fewer crossings, more time\n"
+    "  --placement builtin|balanced  levels stacked from the top (default) or nodes placed\n"
+    "                                for short, straight edges\n"
+    "  --edge-ends centre|spread     edges of weight 0 meet in a node's centre (default) or\n"
+    "                                spread along its side\n"
     "  --node-width N\n"
     "  --size WxH                    client size the layout fits (default 1001x606)\n"
     "  --screen-height N             screen height the layout reads (default 1080)\n"
@@ -151,6 +155,14 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
       if (text == "builtin") options.crossings = TExportCrossings::builtin;
       else if (text == "thorough") options.crossings = TExportCrossings::thorough;
       else Fail("--crossings: unknown value " + text);
+    } else if (arg == "--placement") {
+      const std::string& text = value();
+      if (text != "builtin" && text != "balanced") Fail("--placement: unknown value " + text);
+      options.balancedPlacement = text == "balanced";
+    } else if (arg == "--edge-ends") {
+      const std::string& text = value();
+      if (text != "centre" && text != "spread") Fail("--edge-ends: unknown value " + text);
+      options.spreadEdgeEnds = text == "spread";
     } else if (arg == "--node-width") {
       options.nodeWidth = ParseInt(arg, value(), 1, 10000);
     } else if (arg == "--size") {

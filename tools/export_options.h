@@ -33,6 +33,8 @@ struct TExportOptions {
   std::optional<TLvlGraphEdgeShape> edgeShape;
   TExportColoring coloring = TExportColoring::roles;
   TExportCrossings crossings = TExportCrossings::builtin;
+  bool balancedPlacement = false;  // --placement balanced
+  bool spreadEdgeEnds = false;     // --edge-ends spread
   std::optional<int32_t> nodeWidth;
   QSize size{1001, 606};
   int32_t screenHeight = 1080;

@@ -293,4 +293,58 @@ TEST_F(ExportTest, HelpWhereverItStandsAndBadReadingOptions) {
   }
 }
 
+// The weighted vertical length of a dump's edges between levels (all weigh 0: centre to
+// centre), 1 per visible end pair, 2 with one hidden end, 8 with two.
+qint64 VerticalLength(const QJsonObject& dump) {
+  const QJsonArray nodes = dump[QStringLiteral("nodes")].toArray();
+  auto at = [&](int i) { return nodes[i].toObject(); };
+  auto centre = [&](int i) {
+    return at(i)[QStringLiteral("draw_position")].toInt() + at(i)[QStringLiteral("draw_size")].toInt() / 2;
+  };
+  qint64 total = 0;
+  for (const QJsonValue& e : dump[QStringLiteral("edges")].toArray()) {
+    const int s = e.toObject()[QStringLiteral("source")].toInt(), t = e.toObject()[QStringLiteral("target")].toInt();
+    if (at(s)[QStringLiteral("level")] == at(t)[QStringLiteral("level")]) continue;
+    const int hidden = !at(s)[QStringLiteral("visible")].toBool() + !at(t)[QStringLiteral("visible")].toBool();
+    total += (hidden == 2 ? 8 : hidden == 1 ? 2 : 1) * std::abs(centre(s) - centre(t));
+  }
+  return total;
+}
+
+TEST_F(ExportTest, PlacementAndEdgeEndsOptions) {
+  // The bicycle's wheel stands below the frame; balanced, it moves level with its parts.
+  const QString input = Write(QStringLiteral("bike.csv"),
+                              "Bike;Frame\nBike;Wheel\nFrame;Tube\nFrame;Fork\nFrame;Saddle\nWheel;Rim\n"
+                              "Wheel;Spoke\nBike;Bell\nBike;Spoke\n");
+  auto run = [&](const QStringList& extra, const QString& output = QStringLiteral("-")) {
+    const TRun r = Export(QStringList{input, QStringLiteral("-o"), output} + extra);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return r;
+  };
+  auto dumpOf = [&](const QStringList& extra) { return QJsonDocument::fromJson(run(extra).out).object(); };
+  const QJsonObject byDefault = dumpOf({});
+  const QJsonObject builtin = dumpOf({QStringLiteral("--placement"), QStringLiteral("builtin")});
+  const QJsonObject balanced = dumpOf({QStringLiteral("--placement"), QStringLiteral("balanced")});
+  EXPECT_EQ(byDefault, builtin);
+  EXPECT_EQ(balanced[QStringLiteral("levels")], builtin[QStringLiteral("levels")]);
+  EXPECT_LT(VerticalLength(balanced), VerticalLength(builtin));
+
+  // Spread ends change the drawing of a node with several weightless edges, nothing else.
+  run({}, QStringLiteral("centre.png"));
+  run({QStringLiteral("--edge-ends"), QStringLiteral("spread")}, QStringLiteral("spread.png"));
+  run({QStringLiteral("--edge-ends"), QStringLiteral("centre")}, QStringLiteral("centre2.png"));
+  const QImage centre(Path(QStringLiteral("centre.png")));
+  ASSERT_FALSE(centre.isNull());
+  EXPECT_NE(centre, QImage(Path(QStringLiteral("spread.png"))));
+  EXPECT_EQ(centre, QImage(Path(QStringLiteral("centre2.png"))));
+  EXPECT_EQ(dumpOf({QStringLiteral("--edge-ends"), QStringLiteral("spread")}), builtin);
+
+  for (const auto& [option, value] : {std::pair{"--placement", "dot"}, std::pair{"--edge-ends", "center"}}) {
+    const TRun bad = Export({input, QStringLiteral("-o"), QStringLiteral("-"), QString::fromUtf8(option),
+                             QString::fromUtf8(value)});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("%1: unknown value %2").arg(option, value))) << bad.err.toStdString();
+  }
+}
+
 }  // namespace
