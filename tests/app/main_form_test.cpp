@@ -81,10 +81,7 @@ TEST_F(MainFormTest, WindowAndControlTakeTheirStoredSettings) {
   form->show();
   control.AutoLayout();
   EXPECT_EQ(ToGraphicsColor(control.Graph()->Nodes(0)->Color()), clYellow);
-  // The control fills the window below the menu bar.
-  const QWidget* bar = form->findChild<QWidget*>(QStringLiteral("MenuBar"));
-  ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(control.geometry(), QRect(0, bar->height(), 801, 485 - bar->height()));
+  EXPECT_EQ(control.geometry(), QRect(0, 0, 801, 485));
 }
 
 TEST(MainFormScaleTest, GeometryScalesHalfToEven) {
