@@ -25,6 +25,7 @@ public:
   const TQuantity* Find(const TLvlGraphNode* part, const TLvlGraphNode* assembly) const;
   /// Sets (or replaces: a repeated line sets it again) the quantity of one edge.
   void Set(const TLvlGraphNode* part, const TLvlGraphNode* assembly, const TQuantity& quantity);
+  /// How many edges have a quantity.
   size_t Count() const { return map_.size(); }
 
 private:
@@ -44,7 +45,9 @@ TBomQuantities ReadQuantities(TLvlGraph& graph, std::string_view text, const TRe
 /// One edge of the bill of materials seen from one end: the part or assembly at the other
 /// end and how many of the part go into one of the assembly.
 struct TBomLink {
+  /// The part or assembly at the other end.
   int32_t other;
+  /// How many of the part go into one of the assembly.
   TQuantity quantity;
 };
 
@@ -54,7 +57,9 @@ class TBom {
 public:
   /// The graph it was built from.
   const TLvlGraph* Graph() const { return graph_; }
+  /// How many parts there are.
   int32_t PartCount() const { return static_cast<int32_t>(nodes_.size()); }
+  /// The part's caption.
   const std::string& Caption(int32_t part) const;
   /// The graph node the part stands for.
   TLvlGraphNode* Node(int32_t part) const { return nodes_[static_cast<size_t>(part)]; }
@@ -66,6 +71,7 @@ public:
   /// The direct parts of an assembly and the assemblies a part goes into directly, each
   /// with its quantity, in edge order.
   std::span<const TBomLink> Parts(int32_t assembly) const { return Slice(partsStart_, parts_, assembly); }
+  /// The assemblies a part goes into directly (see Parts).
   std::span<const TBomLink> UsedIn(int32_t part) const { return Slice(usedInStart_, usedIn_, part); }
 
 private:

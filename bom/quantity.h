@@ -16,6 +16,7 @@ namespace gozinto {
 /// Sums and products are exact or fail: nothing is ever rounded, wrapped or infinite.
 class TQuantity {
 public:
+  /// The digits as one whole number.
   using TMantissa = unsigned __int128;
 
   /// Zero.
@@ -31,8 +32,10 @@ public:
   /// whose digits aligned on the decimal point need more than 128 bits, a product whose
   /// factors' digits multiplied need more than 128 bits or which has more than 38 decimals.
   static bool Add(const TQuantity& a, const TQuantity& b, TQuantity& result);
+  /// See Add.
   static bool Multiply(const TQuantity& a, const TQuantity& b, TQuantity& result);
 
+  /// Whether the quantity is zero.
   bool IsZero() const { return mantissa_ == 0; }
   /// The exact decimal text: digits, and '.' with the decimals when there are any ("2.5",
   /// "0.000001", "340282366920938463463374607431768211455").
@@ -40,6 +43,7 @@ public:
   /// The nearest double, for display and sorting only.
   double ToDouble() const;
 
+  /// Equal digits and decimals.
   friend bool operator==(const TQuantity&, const TQuantity&) = default;
   /// Orders by value.
   friend bool operator<(const TQuantity& a, const TQuantity& b);

@@ -22,6 +22,7 @@ std::vector<int32_t> EndProducts(const TBom& bom);
 
 /// One line of a product's total requirements.
 struct TRequirement {
+  /// The part.
   int32_t part;
   /// The sum over every path from the part up to the product of the product of the
   /// quantities along it: how many one unit of the product needs.
@@ -48,8 +49,11 @@ std::vector<int32_t> FindCycle(const TBom& bom, int32_t start, bool up);
 
 /// Total requirements of every end product side by side.
 struct TRequirementsTable {
+  /// The end products, one column each.
   std::vector<int32_t> products;
+  /// One part with its totals.
   struct TRow {
+    /// The part.
     int32_t part;
     /// One total per product, zero where the part is not in its explosion.
     std::vector<TQuantity> totals;

@@ -62,6 +62,7 @@ TReadReport ReadEdges(TLvlGraph& graph, std::string_view text, const TReadOption
 
 /// A file's text, decoded, before it is added to a graph.
 struct TCheckedText {
+  /// The decoded text.
   std::string text;
   /// Whether `text` holds the file's bytes as they were (UTF-8, valid or not).
   bool readAsUtf8 = false;
@@ -71,9 +72,9 @@ struct TCheckedText {
 /// lines handled so far, of `total`; a set `cancelled` ends the read with EReadCancelled at
 /// the next few thousand lines.
 struct TReadWatch {
-  std::atomic<bool> cancelled{false};
-  std::atomic<int64_t> done{0};
-  std::atomic<int64_t> total{0};
+  std::atomic<bool> cancelled{false};  ///< set to end the read
+  std::atomic<int64_t> done{0};        ///< characters handled so far
+  std::atomic<int64_t> total{0};       ///< characters in all
 };
 
 /// A read that TReadWatch::cancelled ended; the graph holds the lines before it.

@@ -14,6 +14,7 @@ namespace gozinto {
 
 class TLvlGraph;
 
+/// What a read noticed that may be wrong, without changing what was read.
 struct TReadNotices {
   /// No line holds the separator, but lines hold this other one (',', ';' or a tab; the one
   /// most lines hold).
@@ -27,9 +28,11 @@ struct TReadNotices {
   /// case), each group in node order; at most kSpaceVariantsKept groups.
   std::vector<std::vector<std::string>> spaceVariants;
 
+  /// Whether there is anything to tell.
   bool Any() const { return separatorGuess || notUtf8 || headerGuess || !spaceVariants.empty(); }
 };
 
+/// The most groups of space variants a read reports.
 inline constexpr size_t kSpaceVariantsKept = 20;
 
 /// The notices about `text` (already decoded) that ReadEdges has just read into the

@@ -29,6 +29,7 @@ struct TReadOptions {
   char separator = ';';
   /// The first line is a header row: counted, neither read nor skipped.
   bool skipFirstLine = false;
+  /// How the bytes are decoded.
   TTextEncoding encoding = TTextEncoding::automatic;
   /// Names the input in error messages.
   std::string fileName{};

@@ -31,6 +31,7 @@
 
 namespace gozinto {
 
+/// What the balanced placement must respect: the header and the gaps around nodes.
 struct TBalancedPlacementOptions {
   int32_t minPos = 0;          ///< the top of the drawing: the header's height
   int32_t nodeGapInFront = 1;  ///< room before a visible node
