@@ -22,7 +22,7 @@ ensure_packages "${DOC_PACKAGES[@]}"
 prefix="$(pwd)/build/package-prefix"
 rm -rf "$prefix"
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOZINTO_TESTS=OFF -DGOZINTO_DOCS=ON
-cmake --build build/package --target lvlgraph lvlgraph_control gozintograph docs
+cmake --build build/package --target lvlgraph gozinto_bom lvlgraph_control gozintograph docs
 cmake --install build/package --prefix "$prefix"
 # The viewer with what puts it into application menus and "Open with" for CSV files.
 for installed in bin/gozintograph share/applications/gozintograph.desktop \
