@@ -131,7 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const TLvlGraphNode* node : graph.NodeList()) {
     FUZZ_CHECK(node->InWeight() >= 0 && node->OutWeight() >= 0);
-    FUZZ_CHECK(node->DrawSize() >= 1);
+    // 0 is a size the scale gives where the lightest weight is too light to reach half a
+    // pixel at the largest scale the levels allow (1e-30 beside 5); never negative.
+    FUZZ_CHECK(node->DrawSize() >= 0);
     FUZZ_CHECK(node->DrawSize() <= 2160);  // no node taller than the largest drawing
   }
 

@@ -21,9 +21,7 @@ for target in reader pipeline; do
   echo "== ${target}: ${runs[$target]} runs from seed 1"
   work=$(mktemp -d)
   cp fuzz/corpus/$target/* "$work"/
-  # A finding here is reported with its input under build/fuzz/ and added to fuzz/regressions
-  # once mended; the replay above is what gates.
   "$binary" -seed=1 -runs="${runs[$target]}" -max_len=2048 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix=build/fuzz/${target}- "$work" || echo "== ${target}: FINDING, see build/fuzz/${target}-*"
+    -artifact_prefix=build/fuzz/${target}- "$work"
   rm -rf "$work"
 done
