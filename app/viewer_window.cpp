@@ -313,11 +313,8 @@ void TViewerWindow::FileChanged() {
 }
 
 bool TViewerWindow::ExportImage(const QString& fileName) {
-  TDrawingFormat format;
   try {
-    if (!DrawingFormatOf(fileName, format))
-      throw std::runtime_error("cannot write \"" + fileName.toStdString() + "\": the name must end in .png or .svg");
-    SaveDrawing(*Control(), format, 1, QFileInfo(fileName).absoluteFilePath());
+    SaveDrawing(*Control(), 1, QFileInfo(fileName).absoluteFilePath());
   } catch (const std::exception& error) {
     ShowErrorBox(this, QString::fromUtf8(error.what()));
     return false;

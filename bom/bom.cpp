@@ -27,7 +27,9 @@ TBomQuantities ReadQuantities(TLvlGraph& graph, std::string_view text, const TRe
   for (size_t i = options.skipFirstLine ? 1 : 0; i < lines.size(); ++i) {
     const std::vector<std::string_view> fields = SplitFields(lines[i], options.separator);
     if (fields.size() < 3 || fields[2].empty()) continue;
-    const std::optional<TQuantity> quantity = TQuantity::Parse(fields[2]);
+    // The field as the reader read it (blanks, '+', a decimal comma), its digits kept exact.
+    const std::optional<std::string> number = QuantityNumber(fields[2], options.separator);
+    const std::optional<TQuantity> quantity = number ? TQuantity::Parse(*number) : std::nullopt;
     if (!quantity)
       throw ELvlGraphError("Invalid quantity \"" + std::string(fields[2]) + "\" in line " + std::to_string(i + 1) +
                            " of \"" + options.fileName + "\"");

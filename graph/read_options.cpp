@@ -29,21 +29,28 @@ bool EqualsFolded(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool ParseQuantity(std::string_view text, char separator, float& weight) {
+std::optional<std::string> QuantityNumber(std::string_view text, char separator) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   // from_chars takes no sign of its own; a second sign or a blank after '+' stays an error.
-  if (text.empty() || text.front() == '+' || text.front() == '-' || IsBlank(text.front())) return false;
+  if (text.empty() || text.front() == '+' || text.front() == '-' || IsBlank(text.front())) return std::nullopt;
   std::string number(text);
   const size_t comma = number.find(',');
   if (comma != std::string::npos) {
     // "1.000,5" and "1,000,5" are ambiguous: only one comma and no point make a decimal comma.
     if (separator == ',' || number.find(',', comma + 1) != std::string::npos ||
         number.find('.') != std::string::npos)
-      return false;
+      return std::nullopt;
     number[comma] = '.';
   }
+  return number;
+}
+
+bool ParseQuantity(std::string_view text, char separator, float& weight) {
+  const std::optional<std::string> found = QuantityNumber(text, separator);
+  if (!found) return false;
+  const std::string& number = *found;
   double value = 0;
   auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (error != std::errc() || end != number.data() + number.size()) return false;

@@ -41,6 +41,12 @@ struct TReadOptions {
 /// for anything else, `weight` then unchanged.
 bool ParseQuantity(std::string_view text, char separator, float& weight);
 
+/// The number a quantity field holds, in the plain form `[digits][.digits][e...]`: blanks
+/// around it, a leading '+' and a decimal comma taken off as ParseQuantity takes them;
+/// nothing when the field's form is not one ParseQuantity accepts. Its value is not checked,
+/// so exact arithmetic can read the same text the reader read.
+std::optional<std::string> QuantityNumber(std::string_view text, char separator);
+
 /// The value of --separator: one character other than CR and LF, or `tab` / `\t` for the
 /// tab. Empty when the text is none of these.
 std::optional<char> ParseSeparator(std::string_view text);

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 
 #include "app/viewer_settings.h"
@@ -20,6 +19,7 @@
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 #include "layout/crossings/crossing_count.h"
+#include "tools/export_input.h"
 #include "tools/export_options.h"
 #include "tools/export_output.h"
 #include "tools/output_file.h"
@@ -98,18 +98,6 @@ void ApplyOptions(TExportControl& control, const TExportOptions& options) {
                  options.size.height() + control.height() - control.viewport()->height());
 }
 
-// The first skipped lines by number, then how many more: a file of blank lines must not flood
-// the terminal.
-void ReportSkippedLines(const std::string& input, const std::vector<int64_t>& lines) {
-  constexpr size_t kShown = 5;
-  for (size_t i = 0; i < std::min(lines.size(), kShown); ++i)
-    std::fprintf(stderr, "%s:%lld: warning: line skipped, it has fewer than two fields\n", input.c_str(),
-                 static_cast<long long>(lines[i]));
-  if (lines.size() > kShown)
-    std::fprintf(stderr, "%s: warning: %zu more lines skipped, they have fewer than two fields\n", input.c_str(),
-                 lines.size() - kShown);
-}
-
 TReadReport ReadInput(TLvlGraph& graph, const TExportOptions& options) {
   if (options.input != "-") return ReadGraphFile(graph, options.input, options.reading);
   std::string bytes;
@@ -123,9 +111,7 @@ TReadReport ReadInput(TLvlGraph& graph, const TExportOptions& options) {
 }
 
 int Export(const TExportOptions& options) {
-  std::error_code error;
-  if (options.output != "-" && options.input != "-" && std::filesystem::equivalent(options.input, options.output, error))
-    Fail("refusing to overwrite the input \"" + options.input + "\"");
+  RefuseOverwritingInput(options);
   TOutputFile::CheckTarget(options.output);
 
   TExportControl control(options.stats);

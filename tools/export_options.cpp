@@ -2,7 +2,6 @@
 
 #include <QMetaEnum>
 #include <charconv>
-#include <filesystem>
 
 namespace gozinto {
 
@@ -91,12 +90,7 @@ TExportFormat ParseFormat(const std::string& text) {
 // The format an output name asks for: its extension in any case, JSON for standard output.
 TExportFormat FormatOfName(const std::string& output) {
   if (output == "-") return TExportFormat::json;
-  std::string extension = std::filesystem::path(output).extension().string();
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (extension == ".png") return TExportFormat::png;
-  if (extension == ".svg") return TExportFormat::svg;
-  if (extension == ".json") return TExportFormat::json;
+  if (const std::optional<TExportFormat> format = FormatOfExtension(output)) return *format;
   Fail("OUTPUT must end in .png, .svg or .json, or be -, or -T must name the format: " + output);
 }
 

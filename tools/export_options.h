@@ -2,6 +2,7 @@
 // The command line of gozinto-export.
 
 #include <QSize>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,18 @@ struct TExportOptions {
   bool requirements = false;
   std::string requirementsOf;
 };
+
+// The format a file name's extension asks for: .png, .svg or .json in any case; none for
+// another extension.
+inline std::optional<TExportFormat> FormatOfExtension(const std::string& name) {
+  std::string extension = std::filesystem::path(name).extension().string();
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (extension == ".png") return TExportFormat::png;
+  if (extension == ".svg") return TExportFormat::svg;
+  if (extension == ".json") return TExportFormat::json;
+  return std::nullopt;
+}
 
 // Raises EUsageError with a one-line reason.
 TExportOptions ParseExportOptions(const std::vector<std::string>& args);

@@ -1,11 +1,11 @@
 #include "tools/requirements_output.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "bom/requirements.h"
 #include "graph/error.h"
 #include "graph/lvl_graph.h"
+#include "tools/export_input.h"
 #include "tools/output_file.h"
 #include "tools/output_text.h"
 
@@ -83,17 +83,13 @@ void CheckRequirementsOutput(const std::string& output) {
 }
 
 void WriteRequirements(const TExportOptions& options) {
-  std::error_code error;
-  if (options.output != "-" && std::filesystem::equivalent(options.input, options.output, error))
-    throw std::runtime_error("refusing to overwrite the input \"" + options.input + "\"");
+  RefuseOverwritingInput(options);
   TReadOptions reading = options.reading;
   reading.fileName = options.input;
   const std::string text = CheckGraphFile(options.input, reading).text;
   TLvlGraph graph;
   const TReadReport report = ReadEdges(graph, text, reading);
-  for (int64_t line : report.skippedLines)
-    std::fprintf(stderr, "%s:%lld: warning: line skipped, it has fewer than two fields\n", options.input.c_str(),
-                 static_cast<long long>(line));
+  ReportSkippedLines(options.input, report.skippedLines);
   TBomQuantities quantities;
   if (options.reading.weights) quantities = ReadQuantities(graph, text, reading);
   const TBom bom = BuildBom(graph, options.reading.weights ? &quantities : nullptr);

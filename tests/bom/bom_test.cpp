@@ -36,6 +36,11 @@ TEST(BomTest, LinksCarryTheQuantityTextExactlyAndOneWhereALineHasNone) {
   EXPECT_EQ(f.bom.Find("Boat"), -1);
 }
 
+TEST(BomTest, QuantitiesAreReadInEveryFormTheReaderReads) {
+  TBomFixture f("Car;Wheel; 1,5 \nCar;Axle;+2\nAxle;Bolt;0.000001\n");
+  EXPECT_EQ(DescribeLinks(f.bom), "Wheel>Car:1.5 Axle>Car:2 Bolt>Axle:0.000001 ");
+}
+
 TEST(BomTest, WithoutQuantitiesEveryEdgeCountsOne) {
   TBomFixture f("Car;Wheel;4\nAxle;Wheel;0.5\n", false);
   EXPECT_EQ(DescribeLinks(f.bom), "Wheel>Car:1 Wheel>Axle:1 ");
@@ -47,7 +52,7 @@ TEST(BomTest, AnInvalidQuantityNamesItsLineAndFile) {
     const char* message;
   } cases[] = {
       {"A;B;2\nA;C;-1\n", "Invalid quantity \"-1\" in line 2 of \"test.csv\""},
-      {"A;B;1,5\n", "Invalid quantity \"1,5\" in line 1 of \"test.csv\""},
+      {"A;B;1.000,5\n", "Invalid quantity \"1.000,5\" in line 1 of \"test.csv\""},
       {"A;B;1e40\n", "Invalid quantity \"1e40\" in line 1 of \"test.csv\""},
   };
   for (const auto& c : cases) {

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cmath>
+
+#include "tools/export_run.h"
 
 namespace {
 
@@ -19,28 +18,21 @@ struct TResult {
   std::string err;
 };
 
-class ExportLimitsTest : public ::testing::Test {
+class ExportLimitsTest : public ExportTest {
 protected:
-  // `memoryLimitKb` > 0 runs the tool under `ulimit -v`.
+  // `input` as in.csv, written to JSON on standard output; `memoryLimitKb` > 0 runs the tool
+  // under `ulimit -v`.
   TResult Run(const QByteArray& input, const QStringList& options, int64_t memoryLimitKb = 0) {
-    QFile file(dir_.filePath(QStringLiteral("in.csv")));
-    file.open(QIODevice::WriteOnly);
-    file.write(input);
-    file.close();
-    QStringList args = QStringList{file.fileName(), QStringLiteral("-o"), QStringLiteral("-")} + options;
-    QProcess process;
-    if (memoryLimitKb > 0)
-      process.start(QStringLiteral("/bin/sh"),
-                    QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -v %1 && exec \"$0\" \"$@\"").arg(memoryLimitKb),
-                                QStringLiteral(GOZINTO_EXPORT)} +
-                        args);
-    else
-      process.start(QStringLiteral(GOZINTO_EXPORT), args);
-    process.waitForFinished(280000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError().toStdString()};
+    const QStringList args = QStringList{Write(QStringLiteral("in.csv"), input), QStringLiteral("-o"), QStringLiteral("-")} + options;
+    const TRun run =
+        memoryLimitKb > 0
+            ? ExportTest::Run(QStringLiteral("/bin/sh"),
+                              QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -v %1 && exec \"$0\" \"$@\"").arg(memoryLimitKb),
+                                          QStringLiteral(GOZINTO_EXPORT)} +
+                                  args)
+            : Export(args);
+    return {run.exitCode, run.out, run.err.toStdString()};
   }
-
-  QTemporaryDir dir_;
 };
 
 // A chain c0 .. cN and a part p_i going into each c_i: without high levels every p_i stands
