@@ -4,6 +4,7 @@
 // control measures text and draws; these functions say where. Coordinates are pixels of the
 // unscrolled drawing unless a scroll offset is given.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -34,20 +35,21 @@ std::vector<int32_t> ColumnPositions(std::span<const int32_t> columnWidths, cons
 
 // The slices of a node's band, one per edge on one side, in list order: the band, as
 // thick as `bandWeight` pixels per weight, centred on `center`; each edge's slice starts
-// where the weights before it end.
+// where the weights before it end. Rows are summed in 64 bits and saturate at the ends of
+// the 32-bit range: a band may be heavier than the drawing is tall.
 class TBandSlices {
 public:
   TBandSlices(int32_t center, float bandWeight, float pixelPerWeight)
-      : start_(center - RoundHalfEven(bandWeight * pixelPerWeight) / 2), scale_(pixelPerWeight) {}
+      : start_(int64_t{center} - RoundHalfEven(bandWeight * pixelPerWeight) / 2), scale_(pixelPerWeight) {}
   // The first row of the next edge's slice; `weight` is that edge's.
   int32_t Next(float weight) {
-    const int32_t top = start_ + RoundHalfEven(sum_ * scale_);
+    const int64_t top = start_ + RoundHalfEven(sum_ * scale_);
     sum_ += weight;
-    return top;
+    return static_cast<int32_t>(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX));
   }
 
 private:
-  int32_t start_;
+  int64_t start_;
   float scale_;
   float sum_ = 0;
 };

@@ -71,6 +71,10 @@ TEST(DrawingGeometryTest, BandSlicesFollowTheWeightsInListOrder) {
       {"halves to even", 10, 0.5f, {1, 1, 1}, {9, 9, 10}},
       // Unweighted edges share one point: the centre.
       {"no weights", 50, 14, {0, 0}, {50, 50}},
+      // A band far heavier than the drawing is tall: slices stop at the last row.
+      // The band of 3e9 rows saturates at 2³¹ − 1, half of it above the centre: the third
+      // slice would start beyond the last row and stops there.
+      {"saturates", 2000000000, 1, {1e9f, 1e9f, 1e9f}, {926258177, 1926258177, 2147483647}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
