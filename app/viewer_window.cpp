@@ -20,6 +20,7 @@
 #include "app/main_form.h"
 #include "app/notices_bar.h"
 #include "app/read_options_panel.h"
+#include "app/viewer_bom.h"
 #include "control/lvl_graph_control.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
@@ -119,6 +120,7 @@ TViewerWindow::TViewerWindow(std::unique_ptr<TMainForm> form) : form_(form.get()
     progress_->setValue(background_->Permille());
   });
 
+  BuildPanels();
   BuildMenus();
   setAcceptDrops(true);
   // The form keeps the size it was designed for; menus and status bar come on top of it.
@@ -140,6 +142,7 @@ std::unique_ptr<TViewerWindow> TViewerWindow::Create(const TViewerCommandLine& c
     if (report.lineCount > 0 || QFileInfo(QStringLiteral("demo.csv")).isFile()) {
       window->file_ = QFileInfo(QStringLiteral("demo.csv")).absoluteFilePath();
       window->Watch(window->file_);
+      window->LoadBom();
       const TLvlGraph& graph = *window->Control()->Graph();
       window->ShowReport(report, graph.NodeCount(), EdgeCount(graph));
     }
@@ -251,6 +254,7 @@ void TViewerWindow::Shown(const QString& path, const TReadOptions& options, cons
   if (file_ != path) Watch(path);
   file_ = path;
   options_ = options;
+  LoadBom();
   setWindowTitle(TitleFor(path, caption_));
   setWindowFilePath(path);
   AddRecent(path, options);
