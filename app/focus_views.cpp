@@ -111,6 +111,10 @@ void TFocusViews::Focus(int32_t part, TFocusDirection direction) {
   view.control->OnSelectionChanged = [this, control = view.control](TCustomLvlGraphControl*) {
     if (control == ShownControl()) Notify();
   };
+  // The details give the level in the drawing, known once it is laid out.
+  view.control->OnEndAutoLayout = [this, control = view.control](TCustomLvlGraphControl*) {
+    if (control == ShownControl()) Notify();
+  };
   AllowContextMenu(*view.control);
   form->layout()->addWidget(view.control);
   views_.push_back(std::move(view));

@@ -66,7 +66,8 @@ void TViewerWindow::UpdatePanels() {
   panelsTimer_->stop();
   const int32_t part = focus_->SelectedPart();
   focus_->UpdateActions();
-  details_->Show(*bom_, part, part >= 0 ? focus_->SelectedNode() : nullptr);
+  const bool laidOut = !focus_->ShownControl()->LayoutNeeded();
+  details_->Show(*bom_, part, part >= 0 && laidOut ? focus_->SelectedNode() : nullptr);
   requirements_->Show(*bom_, part);
 }
 

@@ -108,6 +108,7 @@ TViewerWindow::TViewerWindow(std::unique_ptr<TMainForm> form) : form_(form.get()
   control->OnEndAutoLayout = [this, previous](TCustomLvlGraphControl* sender) {
     if (previous) previous(sender);
     UpdateLevels();
+    if (panelsTimer_) panelsTimer_->start();  // the details give the level, known now
   };
 
   progressTimer_ = new QTimer(this);
