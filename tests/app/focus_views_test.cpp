@@ -142,6 +142,18 @@ TEST_F(FocusViewsTest, BreadcrumbLinksBackKeysAndMenus) {
             "Bremsanlage|Bremsbelag|Bremse hinten|Bremse vorne|Bremshebel|Bremsleitung|Bremssattel|"
             "Bremsscheibe 160 mm|Hebelk\xC3\xB6rper|Kolben|Schraube M5 \xC3\x97 12");
 
+  // A method switched in the View menu applies to the focused view too.
+  QAction* balanced = nullptr;
+  for (QAction* action : view->actions())
+    if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Balanced Placement")) balanced = action;
+  ASSERT_TRUE(balanced);
+  const bool wasBalanced = main.Options().testFlag(lgoBalancedPlacement);
+  balanced->trigger();
+  EXPECT_NE(focus.ShownControl()->Options().testFlag(lgoBalancedPlacement), wasBalanced);
+  EXPECT_EQ(focus.ShownControl()->Options(), main.Options());
+  EXPECT_TRUE(focus.ShownControl()->LayoutNeeded());
+  balanced->trigger();
+
   // Reading the file again shows the full drawing; so does opening another.
   ASSERT_TRUE(window->Reload());
   EXPECT_EQ(focus.Depth(), 0);
