@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "control/edge_style.h"
 #include "control/lvl_graph_control.h"
-#include "control/qt_color.h"
 #include "control/text_measure.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
@@ -65,13 +63,10 @@ void TCustomLvlGraphControl::DrawEdgeQuantities(QPainter& painter, int32_t textH
   painter.save();
   painter.setFont(FontWithHeight(font(), std::max(8, textHeight * 3 / 4)));
   PlaceEdgeQuantities(QFontMetrics(painter.font()));
-  const TLvlGraphEdgeStyle& style = *edgeStyleRef_;
-  for (const TEdgeQuantityLabel& label : edgeQuantities_) {
-    if (!paintClip_.intersects(label.rect)) continue;
-    const bool forward = label.edge->Source()->Level()->Index() < label.edge->Target()->Level()->Index();
-    painter.setPen(ToQColor(forward ? style.Color() : style.BackColor()));
-    painter.drawText(label.rect, Qt::AlignCenter | Qt::TextSingleLine, label.text);
-  }
+  // In the text colour, like the header: the edges' own light colours are hard to read as text.
+  painter.setPen(palette().color(QPalette::Text));
+  for (const TEdgeQuantityLabel& label : edgeQuantities_)
+    if (paintClip_.intersects(label.rect)) painter.drawText(label.rect, Qt::AlignCenter | Qt::TextSingleLine, label.text);
   painter.restore();
 }
 
