@@ -17,6 +17,7 @@
 
 #include "app/background_read.h"
 #include "app/error_box.h"
+#include "app/focus_views.h"
 #include "app/main_form.h"
 #include "app/notices_bar.h"
 #include "app/read_options_panel.h"
@@ -319,7 +320,10 @@ void TViewerWindow::FileChanged() {
 
 bool TViewerWindow::ExportImage(const QString& fileName) {
   try {
-    SaveDrawing(*Control(), 1, QFileInfo(fileName).absoluteFilePath());
+    TLvlGraphControl& shown = *focus_->ShownControl();
+    // A drawing not painted since it changed is laid out first, not written in its old state.
+    if (shown.LayoutNeeded()) shown.AutoLayout();
+    SaveDrawing(shown, 1, QFileInfo(fileName).absoluteFilePath());
   } catch (const std::exception& error) {
     ShowErrorBox(this, QString::fromUtf8(error.what()));
     return false;

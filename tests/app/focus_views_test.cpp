@@ -3,6 +3,7 @@
 #include "app/viewer_bom.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 
@@ -153,6 +154,13 @@ TEST_F(FocusViewsTest, BreadcrumbLinksBackKeysAndMenus) {
   EXPECT_EQ(focus.ShownControl()->Options(), main.Options());
   EXPECT_TRUE(focus.ShownControl()->LayoutNeeded());
   balanced->trigger();
+
+  // Export Image writes the view shown.
+  ASSERT_TRUE(window->ExportImage(dir_.filePath(QStringLiteral("focused.png"))));
+  focus.Back();
+  ASSERT_TRUE(window->ExportImage(dir_.filePath(QStringLiteral("full.png"))));
+  EXPECT_LT(QImage(dir_.filePath(QStringLiteral("focused.png"))).height(),
+            QImage(dir_.filePath(QStringLiteral("full.png"))).height());
 
   // Reading the file again shows the full drawing; so does opening another.
   ASSERT_TRUE(window->Reload());
