@@ -38,21 +38,21 @@ std::string RequirementsTableText(const TBom& bom, const TRequirementsTable& tab
   std::string text;
   if (csv) {
     text = "part";
-    for (int32_t product : table.products) text += ";" + CsvField(bom.Caption(product));
+    for (int32_t product : table.products) text.append(";").append(CsvField(bom.Caption(product)));
     text += "\n";
     for (const TRequirementsTable::TRow& row : table.rows) {
       text += CsvField(bom.Caption(row.part));
-      for (const TQuantity& total : row.totals) text += ";" + total.ToString();
+      for (const TQuantity& total : row.totals) text.append(";").append(total.ToString());
       text += "\n";
     }
     return text;
   }
   text = "{\"products\":[";
-  for (size_t i = 0; i < table.products.size(); ++i) text += (i ? "," : "") + JsonString(bom.Caption(table.products[i]));
+  for (size_t i = 0; i < table.products.size(); ++i) text.append(i ? "," : "").append(JsonString(bom.Caption(table.products[i])));
   text += "],\"parts\":[";
   for (size_t i = 0; i < table.rows.size(); ++i) {
-    text += std::string(i ? "," : "") + "\n{\"part\":" + JsonString(bom.Caption(table.rows[i].part)) + ",\"totals\":[";
-    for (size_t j = 0; j < table.rows[i].totals.size(); ++j) text += (j ? "," : "") + table.rows[i].totals[j].ToString();
+    text.append(i ? "," : "").append("\n{\"part\":").append(JsonString(bom.Caption(table.rows[i].part))).append(",\"totals\":[");
+    for (size_t j = 0; j < table.rows[i].totals.size(); ++j) text.append(j ? "," : "").append(table.rows[i].totals[j].ToString());
     text += "]}";
   }
   return text + "]}\n";
