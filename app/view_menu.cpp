@@ -51,6 +51,9 @@ QMenu* AddViewMenu(QMenuBar& bar, TLvlGraphControl& control) {
   AddSwitch(*menu, QObject::tr("&Spread Edge Ends"), QStringLiteral("View/SpreadEdgeEnds"),
             control.Options().testFlag(lgoSpreadEdgeEnds),
             [&control](bool on) { SetOption(control, lgoSpreadEdgeEnds, on); });
+  AddSwitch(*menu, QObject::tr("&Quantities on Edges"), QStringLiteral("View/EdgeQuantities"),
+            control.Options().testFlag(lgoEdgeQuantities),
+            [&control](bool on) { SetOption(control, lgoEdgeQuantities, on); });
 
   menu->addSeparator();
   // One stored choice: Straight Edges is the other state of Curved Edges.

@@ -9,7 +9,8 @@ namespace gozinto {
 
 class TLvlGraphControl;
 
-// Appends "View" to `bar` with Balanced Placement, Thorough Crossings, Spread Edge Ends and
+// Appends "View" to `bar` with Balanced Placement, Thorough Crossings, Spread Edge Ends,
+// Quantities on Edges and
 // the exclusive pair Curved Edges / Straight Edges; applies the choices stored under
 // "View/..." in the application's QSettings to `control` (an absent choice leaves the
 // control as it is) and stores every change. Returns the menu.

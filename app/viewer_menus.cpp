@@ -94,7 +94,7 @@ void TViewerWindow::BuildMenus() {
   QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   quit->setObjectName(QStringLiteral("QuitAction"));
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  AddViewMenu(*menuBar(), *Control());
+  AddPanelMenus(*AddViewMenu(*menuBar(), *Control()));
 }
 
 QStringList TViewerWindow::RecentFiles() const {

@@ -17,9 +17,11 @@
 
 #include "app/background_read.h"
 #include "app/error_box.h"
+#include "app/focus_views.h"
 #include "app/main_form.h"
 #include "app/notices_bar.h"
 #include "app/read_options_panel.h"
+#include "app/viewer_bom.h"
 #include "control/lvl_graph_control.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
@@ -107,6 +109,7 @@ TViewerWindow::TViewerWindow(std::unique_ptr<TMainForm> form) : form_(form.get()
   control->OnEndAutoLayout = [this, previous](TCustomLvlGraphControl* sender) {
     if (previous) previous(sender);
     UpdateLevels();
+    if (panelsTimer_) panelsTimer_->start();  // the details give the level, known now
   };
 
   progressTimer_ = new QTimer(this);
@@ -119,6 +122,7 @@ TViewerWindow::TViewerWindow(std::unique_ptr<TMainForm> form) : form_(form.get()
     progress_->setValue(background_->Permille());
   });
 
+  BuildPanels();
   BuildMenus();
   setAcceptDrops(true);
   // The form keeps the size it was designed for; menus and status bar come on top of it.
@@ -140,6 +144,7 @@ std::unique_ptr<TViewerWindow> TViewerWindow::Create(const TViewerCommandLine& c
     if (report.lineCount > 0 || QFileInfo(QStringLiteral("demo.csv")).isFile()) {
       window->file_ = QFileInfo(QStringLiteral("demo.csv")).absoluteFilePath();
       window->Watch(window->file_);
+      window->LoadBom();
       const TLvlGraph& graph = *window->Control()->Graph();
       window->ShowReport(report, graph.NodeCount(), EdgeCount(graph));
     }
@@ -251,6 +256,7 @@ void TViewerWindow::Shown(const QString& path, const TReadOptions& options, cons
   if (file_ != path) Watch(path);
   file_ = path;
   options_ = options;
+  LoadBom();
   setWindowTitle(TitleFor(path, caption_));
   setWindowFilePath(path);
   AddRecent(path, options);
@@ -314,7 +320,10 @@ void TViewerWindow::FileChanged() {
 
 bool TViewerWindow::ExportImage(const QString& fileName) {
   try {
-    SaveDrawing(*Control(), 1, QFileInfo(fileName).absoluteFilePath());
+    TLvlGraphControl& shown = *focus_->ShownControl();
+    // A drawing not painted since it changed is laid out first, not written in its old state.
+    if (shown.LayoutNeeded()) shown.AutoLayout();
+    SaveDrawing(shown, 1, QFileInfo(fileName).absoluteFilePath());
   } catch (const std::exception& error) {
     ShowErrorBox(this, QString::fromUtf8(error.what()));
     return false;

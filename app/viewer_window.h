@@ -27,6 +27,10 @@ class TMainForm;
 class TBackgroundRead;
 class TLvlGraph;
 class TNoticesBar;
+class TDetailsPanel;
+class TFocusViews;
+class TRequirementsPanel;
+class TViewerBom;
 struct TReadReport;
 
 class TViewerWindow : public QMainWindow {
@@ -58,7 +62,7 @@ public:
   // those nodes still exist) and the scroll position. `quiet` reports an error in the
   // status bar instead of the error box (a reload the file system asked for).
   bool Reload(bool quiet = false);
-  // Writes the whole drawing as PNG or SVG (by the extension) through the code
+  // Writes the whole drawing shown (the full one or a focused view) as PNG or SVG (by the extension) through the code
   // gozinto-export uses. An error goes to the error box.
   bool ExportImage(const QString& fileName);
   // The Open dialog (non-modal, so that tests can drive it); its options start as the
@@ -75,6 +79,11 @@ public:
   QLabel* EmptySentence() const { return emptySentence_; }
   QLabel* Counts() const { return counts_; }
   QPushButton* SkippedButton() const { return skipped_; }
+  // The answers of the bill of materials shown: its panels and its focused views.
+  const TViewerBom& Bom() const { return *bom_; }
+  TFocusViews* FocusViews() const { return focus_; }
+  TDetailsPanel* DetailsPanel() const { return details_; }
+  TRequirementsPanel* RequirementsPanel() const { return requirements_; }
 
   // The title of a window showing `fileName`: "name – <stored caption>".
   static QString TitleFor(const QString& fileName, const QString& caption);
@@ -95,6 +104,14 @@ private:
     QString title;
   };
   void BuildMenus();
+  // viewer_panels.cpp: the docks, the focused views and their menu entries.
+  void BuildPanels();
+  void AddPanelMenus(QMenu& view);
+  // The file shown changed: the full drawing again, the bill of materials of the new graph.
+  void LoadBom();
+  // The panels follow the selection of the drawing shown (at the next turn of the event loop,
+  // once for many changes).
+  void UpdatePanels();
   void StartBackgroundOpen(const QString& path, const TReadOptions& options);
   void FinishBackgroundOpen(const TBackgroundRead* read);
   void Shown(const QString& path, const TReadOptions& options, const TReadReport& report);
@@ -130,6 +147,11 @@ private:
   std::optional<TKept> kept_;
   QString pendingFile_;
   TReadOptions pendingOptions_;
+  std::unique_ptr<TViewerBom> bom_;
+  TFocusViews* focus_ = nullptr;
+  TDetailsPanel* details_ = nullptr;
+  TRequirementsPanel* requirements_ = nullptr;
+  QTimer* panelsTimer_ = nullptr;
 };
 
 }  // namespace gozinto

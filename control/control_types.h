@@ -54,6 +54,10 @@ enum TLvlGraphCtrlOption {
   /// The ends of edges of weight 0 spread along a visible node's side in the order of
   /// their neighbours, instead of meeting in its centre.
   lgoSpreadEdgeEnds = 0x40,
+  /// Each edge's weight (a quantity) written as a small label beside its end at a visible
+  /// target, where the room between the levels, the target's caption and the labels above it
+  /// at that end allow; edges of weight 0 have none.
+  lgoEdgeQuantities = 0x80,
 };
 /// A set of TLvlGraphCtrlOption.
 Q_DECLARE_FLAGS(TLvlGraphCtrlOptions, TLvlGraphCtrlOption)

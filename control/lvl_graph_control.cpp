@@ -94,8 +94,11 @@ void TCustomLvlGraphControl::SetOptions(TLvlGraphCtrlOptions value) {
   // balanced positions instead of stacking the levels from the top again.
   if (options_.testFlag(lgoBalancedPlacement) && !value.testFlag(lgoBalancedPlacement))
     for (TLvlGraphNode* node : graph_->NodeList()) node->SetDrawPosition(0);
+  // Labels change the picture, not the layout: the drawing stays as it is.
+  const bool labelsOnly = (value ^ options_) == TLvlGraphCtrlOptions(lgoEdgeQuantities);
   options_ = value;
-  InvalidateAutoLayout();
+  if (labelsOnly) Invalidate();
+  else InvalidateAutoLayout();
 }
 
 void TCustomLvlGraphControl::SetColor(TGraphicsColor value) {

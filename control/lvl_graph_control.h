@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "control_types.h"
 #include "../graph/color.h"
@@ -22,6 +23,16 @@ class TLvlGraphNodeStyle;
 class TLvlGraphEdgeStyle;
 class TLvlGraphImageList;
 class TImageChangeLink;
+
+/// A quantity label the last paint wrote (lgoEdgeQuantities).
+struct TEdgeQuantityLabel {
+  /// The edge whose target end it marks (the last edge of a chain).
+  TLvlGraphEdge* edge;
+  /// The weight as written.
+  QString text;
+  /// Where it went, in client coordinates of that paint.
+  QRect rect;
+};
 
 /// The custom-drawn view of a layered graph: a QAbstractScrollArea painting its viewport.
 /// Owns one graph and its node and edge style, turns their change reports into repaint and
@@ -79,7 +90,8 @@ public:
 
   /// @{
   /// The options (DefaultLvlGraphCtrlOptions() at first). A different set marks the layout
-  /// as needed (when the new set holds lgoAutoLayout) and repaints. Switching
+  /// as needed (when the new set holds lgoAutoLayout) and repaints; one that differs only in
+  /// lgoEdgeQuantities just repaints. Switching
   /// lgoBalancedPlacement off puts every node back at 0, so that the built-in placement,
   /// which only moves nodes down, stacks the levels from the top again.
   TLvlGraphCtrlOptions Options() const { return options_; }
@@ -231,6 +243,10 @@ public:
   /// lines separated by a carriage return, after OnShowHint had its say.
   std::string HintText();
 
+  /// The quantity labels the last paint placed, top to bottom per target, in level order;
+  /// empty without lgoEdgeQuantities. Drawn in the lgdsNodeCaptions step.
+  const std::vector<TEdgeQuantityLabel>& EdgeQuantityLabels() const { return edgeQuantities_; }
+
   /// Fired once per draw step of every paint, in TLvlGraphDrawStep order; see
   /// TLvlGraphDrawEvent. Without a handler every step is drawn.
   TLvlGraphDrawEvent OnDrawStep;
@@ -342,6 +358,9 @@ private:
   void DrawEdges(QPainter& painter, bool highlighted);
   void DrawCaptions(QPainter& painter, int32_t textHeight);
   void DrawNodes(QPainter& painter);
+  // edge_quantities.cpp: the labels of lgoEdgeQuantities.
+  void PlaceEdgeQuantities(const QFontMetrics& metrics);
+  void DrawEdgeQuantities(QPainter& painter, int32_t textHeight);
   // Client coordinates of a viewport position (the border frame lies outside the viewport).
   QPoint ClientPos(const QPointF& viewportPos) const;
   // Caption widths are measured once per caption and font: UseCaptionFont chooses the font
@@ -388,6 +407,7 @@ private:
   // The edges whose drawing can show in paintClip_, in drawing order (found by
   // ComputeEdgeCoords, which visits every edge anyway).
   std::vector<TLvlGraphEdge*> edgesToDraw_;
+  std::vector<TEdgeQuantityLabel> edgeQuantities_;
   QPainter* canvas_ = nullptr;
   // The offsets the caption rectangles were stored with, to turn them back into unscrolled
   // pixels after a scroll that has not been painted yet.

@@ -163,7 +163,11 @@ void TCustomLvlGraphControl::PaintSteps(QPainter& painter, const QRect& backgrou
   }
   ComputeEdgeCoords();
   if (DoDrawStep(lgdsNormalEdges)) DrawEdges(painter, false);
-  if (DoDrawStep(lgdsNodeCaptions)) DrawCaptions(painter, textHeight);
+  edgeQuantities_.clear();
+  if (DoDrawStep(lgdsNodeCaptions)) {
+    DrawCaptions(painter, textHeight);
+    DrawEdgeQuantities(painter, textHeight);
+  }
   if (DoDrawStep(lgdsHighlightedEdges)) DrawEdges(painter, true);
   if (DoDrawStep(lgdsNodes)) DrawNodes(painter);
   DoDrawStep(lgdsFinish);

@@ -67,6 +67,16 @@ TEST_F(ViewMenuTest, SwitchesMethodsAndRelaysOut) {
   Action(*menu, QStringLiteral("Spread Edge Ends"))->trigger();
   EXPECT_TRUE(control->Options().testFlag(lgoSpreadEdgeEnds));
 
+  // Labels repaint the drawing as it is.
+  control->viewport()->grab();
+  const std::vector<int32_t> spread = Positions(*control->Graph());
+  Action(*menu, QStringLiteral("Quantities on Edges"))->trigger();
+  EXPECT_TRUE(control->Options().testFlag(lgoEdgeQuantities));
+  EXPECT_FALSE(control->LayoutNeeded());
+  EXPECT_EQ(Positions(*control->Graph()), spread);
+  Action(*menu, QStringLiteral("Quantities on Edges"))->trigger();
+  EXPECT_FALSE(control->Options().testFlag(lgoEdgeQuantities));
+
   ASSERT_EQ(control->EdgeStyle()->Shape(), lgesCurved);
   EXPECT_TRUE(Action(*menu, QStringLiteral("Curved Edges"))->isChecked());
   Action(*menu, QStringLiteral("Straight Edges"))->trigger();
@@ -90,6 +100,7 @@ TEST_F(ViewMenuTest, ChoicesAreRememberedForTheNextStart) {
     Action(*menu, QStringLiteral("Balanced Placement"))->trigger();
     Action(*menu, QStringLiteral("Thorough Crossings"))->trigger();
     Action(*menu, QStringLiteral("Straight Edges"))->trigger();
+    Action(*menu, QStringLiteral("Quantities on Edges"))->trigger();
   }
   auto control = ShownControl();
   QMenu* menu = AddViewMenu(bar_, *control);
@@ -100,6 +111,7 @@ TEST_F(ViewMenuTest, ChoicesAreRememberedForTheNextStart) {
   EXPECT_TRUE(Action(*menu, QStringLiteral("Balanced Placement"))->isChecked());
   EXPECT_FALSE(Action(*menu, QStringLiteral("Spread Edge Ends"))->isChecked());
   EXPECT_TRUE(Action(*menu, QStringLiteral("Straight Edges"))->isChecked());
+  EXPECT_TRUE(control->Options().testFlag(lgoEdgeQuantities));
 }
 
 TEST_F(ViewMenuTest, NothingStoredLeavesTheControlAsItIs) {

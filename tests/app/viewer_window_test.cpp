@@ -29,55 +29,13 @@
 #include "control/lvl_graph_control.h"
 #include "graph/lvl_graph.h"
 #include "read_option_cases.h"
+#include "app/viewer_fixture.h"
 #include "test_support.h"
 
 namespace gozinto {
 namespace {
 
 const QString kCaption = QStringLiteral("Gozintograph visualisiert mit TLvlGraphControl");
-
-// A fresh folder as working directory, stored settings of its own and the error box recorded.
-class ViewerWindowTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    previousDir_ = QDir::currentPath();
-    QDir::setCurrent(dir_.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
-    previousHook_ = SetErrorBoxHook([this](QWidget*, const QString& message) { messages_ << message; });
-  }
-  void TearDown() override {
-    SetErrorBoxHook(previousHook_);
-    QDir::setCurrent(previousDir_);
-  }
-  QString Write(const QString& name, const QByteArray& bytes) {
-    QFile file(dir_.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
-  }
-  std::unique_ptr<TViewerWindow> Open(const QString& file, const QStringList& options = {}) {
-    return TViewerWindow::Create(
-        ParseViewerCommandLine(QStringList{QStringLiteral("gozintograph"), file} + options, dir_.path()));
-  }
-  static std::string Edges(const TViewerWindow& window) { return test::DescribeEdges(*window.Control()->Graph()); }
-  // Runs the event loop until `done` or five seconds have passed.
-  template <class TDone>
-  static bool WaitFor(TDone done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000) {
-      QApplication::processEvents(QEventLoop::AllEvents, 50);
-      QThread::msleep(10);
-    }
-    return done();
-  }
-
-  QTemporaryDir dir_;
-  QString previousDir_;
-  TErrorBoxHook previousHook_;
-  QStringList messages_;
-};
 
 TEST(ViewerCommandLineTest, Table) {
   struct Case {
