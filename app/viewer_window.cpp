@@ -18,6 +18,7 @@
 #include "app/background_read.h"
 #include "app/error_box.h"
 #include "app/main_form.h"
+#include "app/navigation.h"
 #include "app/notices_bar.h"
 #include "app/read_options_panel.h"
 #include "control/lvl_graph_control.h"
@@ -120,6 +121,7 @@ TViewerWindow::TViewerWindow(std::unique_ptr<TMainForm> form) : form_(form.get()
   });
 
   BuildMenus();
+  InstallNavigation(*this, *layout, *control);
   setAcceptDrops(true);
   // The form keeps the size it was designed for; menus and status bar come on top of it.
   setGeometry(formGeometry.x(), formGeometry.y(), formGeometry.width(),

@@ -206,6 +206,30 @@ public:
   void SetScrollLeft(int32_t value);
   void SetScrollTop(int32_t value);
   /// @}
+  /// @{
+  /// Whether a horizontal wheel, a sideways touchpad swipe and Shift with the wheel scroll
+  /// sideways, by the same steps as the wheel scrolls down (false at first: the wheel scrolls
+  /// only vertically and ignores sideways turns).
+  bool HorizontalWheel() const { return horizontalWheel_; }
+  void SetHorizontalWheel(bool value) { horizontalWheel_ = value; }
+  /// @}
+  /// @{
+  /// Whether the fractions of a pixel that small wheel deltas (high-resolution wheels,
+  /// touchpads) leave are kept for the next event (false at first: every event's steps are
+  /// truncated on their own, so that deltas smaller than a step do not scroll at all).
+  bool PreciseWheel() const { return preciseWheel_; }
+  void SetPreciseWheel(bool value) { preciseWheel_ = value; }
+  /// @}
+  /// The keys beyond the scroll bars' arrows and pages: Home goes to the top, End to the
+  /// bottom, Ctrl+Home to the start (top left), Ctrl+End to the end (bottom right); Escape
+  /// clears the selection (with lgoMouseSelects). Returns whether `key` was one of these.
+  bool NavigationKey(int key, Qt::KeyboardModifiers modifiers);
+  /// Scrolls the centre of `node` as near to the middle of the window as the scroll ranges
+  /// allow.
+  void ScrollToNode(const TLvlGraphNode* node);
+  /// Whether a drag is moving the drawing (the middle button anywhere, the left one on the
+  /// background).
+  bool Panning() const { return panning_; }
   /// Recomputes the scroll ranges from GetGraphSize and the client size, clamps the offsets
   /// and shows them on the scroll bars. Does nothing before the window exists.
   void UpdateScrollBars();
@@ -228,7 +252,8 @@ public:
   /// belongs to; none removes every highlight.
   void HighlightConnected(TLvlGraphElement* element);
   /// The hint of the node under the mouse (sources, the node, targets) or of the edge near it,
-  /// lines separated by a carriage return, after OnShowHint had its say.
+  /// lines separated by a carriage return, after OnShowHint had its say. Complete: the
+  /// tooltip on screen lists at most 25 sources and 25 targets, then how many more.
   std::string HintText();
 
   /// Fired once per draw step of every paint, in TLvlGraphDrawStep order; see
@@ -324,6 +349,9 @@ protected:
   /// Changes EdgeNearMouse; with lgoHighlightEdgeNearMouse highlights it, unless the
   /// highlight of a node under the mouse takes precedence.
   void SetEdgeNearMouse(TLvlGraphEdge* edge);
+  /// Finds the node and the edge under the pointer's last position again (the drawing moved
+  /// under it); forgets both when the pointer is outside the control.
+  void RefreshUnderMouse();
   /// Lines per wheel notch, -1 for a page: the platform's setting.
   virtual int WheelScrollLines() const;
   /// For a derived control whose own AutoLayout chooses the scale of edge weights.
@@ -331,6 +359,9 @@ protected:
 
 private:
   void HookGraph();
+  // The complete hint after OnShowHint, and the one to show: capped lists, unless a handler
+  // wrote its own text.
+  std::pair<std::string, std::string> HintTexts();
   void ClearNodeStyleReference() { nodeStyleRef_ = nullptr; }
   void ClearEdgeStyleReference() { edgeStyleRef_ = nullptr; }
   // The reason when the layout failed.
@@ -350,6 +381,14 @@ private:
   int32_t CaptionWidth(const std::string& caption);
   int32_t ColumnWidth(const TLvlGraphLevel& level, int32_t nodeWidth);
   void OnScrollBarAction(Qt::Orientation orientation, int action);
+  // One axis of the wheel: the new offset for `delta`, keeping the remainder in `remainder`
+  // with PreciseWheel.
+  int64_t WheelTarget(int64_t offset, int64_t delta, int64_t client, int64_t& remainder) const;
+  // Starts, continues and ends moving the drawing with the pointer; the Begin and Move
+  // functions return whether the event belongs to a drag.
+  bool BeginPan(const QMouseEvent& event, bool onNode);
+  bool MovePan(const QMouseEvent& event);
+  void EndPan(const QMouseEvent& event);
 
   std::unique_ptr<TLvlGraphEdgeStyle> edgeStyle_;
   TLvlGraphEdgeStyle* edgeStyleRef_ = nullptr;
@@ -372,6 +411,19 @@ private:
   bool layoutNeeded_ = false;
   bool inAutoLayout_ = false;
   bool updatingScrollBars_ = false;
+  bool horizontalWheel_ = false;
+  bool preciseWheel_ = false;
+  int64_t wheelRemainderX_ = 0;
+  int64_t wheelRemainderY_ = 0;
+  bool panning_ = false;
+  Qt::MouseButton panButton_ = Qt::NoButton;
+  QPointF panStart_;
+  QPoint panOffsets_;
+  // The pointer's last position in client coordinates, while it is over the viewport.
+  std::optional<QPoint> pointer_;
+  // The offsets the edges' DrawnAt were computed with: a point is compared with them as the
+  // drawing showed it then, also after a scroll that has not been painted yet.
+  QPoint edgeOffset_;
 
   TGraphicsColor color_ = clWhite;
   QString caption_;
@@ -410,6 +462,8 @@ class TLvlGraphControl : public TCustomLvlGraphControl {
   Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
   Q_PROPERTY(qint64 HiddenNodeBudget READ HiddenNodeBudget WRITE SetHiddenNodeBudget)
   Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+  Q_PROPERTY(bool HorizontalWheel READ HorizontalWheel WRITE SetHorizontalWheel)
+  Q_PROPERTY(bool PreciseWheel READ PreciseWheel WRITE SetPreciseWheel)
   Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
 
 public:

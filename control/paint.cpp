@@ -179,6 +179,7 @@ bool TCustomLvlGraphControl::DoDrawStep(TLvlGraphDrawStep step) {
 void TCustomLvlGraphControl::ComputeEdgeCoords() {
   const int32_t width = nodeStyleRef_->Width();
   const float scale = pixelPerWeight_;
+  edgeOffset_ = QPoint(scrollLeft_, scrollTop_);
   edgesToDraw_.clear();
   for (const TLvlGraphLevel* level : graph_->LevelList())
     for (const TLvlGraphNode* node : level->NodeList()) {

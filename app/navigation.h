@@ -1,0 +1,17 @@
+#pragma once
+// How the viewer moves around a drawing: the control's opt-in wheel habits, the keyboard
+// focus from the start, the find bar and its commands.
+
+class QBoxLayout;
+class QMainWindow;
+
+namespace gozinto {
+
+class TLvlGraphControl;
+
+// Turns on the sideways and precise wheel of `control`, gives it the keyboard focus of
+// `window` (so that arrows and Page keys work before any click) and adds what finds and
+// shows: the find bar at the end of `layout` and the commands of the window's menus.
+void InstallNavigation(QMainWindow& window, QBoxLayout& layout, TLvlGraphControl& control);
+
+}  // namespace gozinto
