@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include "app/error_box.h"
+#include "app/find_bar.h"
 #include "app/viewer_window.h"
 #include "control/lvl_graph_control.h"
 #include "graph/lvl_graph.h"
@@ -75,6 +79,104 @@ TEST_F(ViewerNavigationTest, KeysWorkBeforeAnyClickAndTheWheelScrollsSideways) {
   EXPECT_EQ(control.ScrollTop(), 0);
   EXPECT_TRUE(control.HorizontalWheel());
   EXPECT_TRUE(control.PreciseWheel());
+}
+
+std::string Selected(const TLvlGraph& graph) {
+  std::string names;
+  for (const TLvlGraphNode* node = graph.FirstSelected(); node; node = node->NextSelected())
+    names += (names.empty() ? "" : " ") + node->Caption();
+  return names;
+}
+
+TEST_F(ViewerNavigationTest, FindSelectsEachMatchInTurnAndScrollsItToTheMiddle) {
+  // "Gear 1" and "gear 2" far down the column; "Gearbox" the product on the right.
+  QByteArray bytes = TallBom();
+  const qsizetype at = bytes.indexOf("Assembly;Part 300\n");
+  bytes.insert(at, "Assembly;Gear 1\nAssembly;gear 2\nGearbox;Assembly\n");
+  auto window = Open(bytes);
+  TLvlGraphControl& control = *window->Control();
+  auto* bar = window->findChild<TFindBar*>(QStringLiteral("FindBar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isVisible());
+  Press(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(bar->isVisible());
+  ASSERT_EQ(QApplication::focusWidget(), bar->Field());
+  int selectionReports = 0;
+  control.OnSelectionChanged = [&](TCustomLvlGraphControl* sender) {
+    EXPECT_EQ(sender, &control);
+    ++selectionReports;
+  };
+  auto middleOf = [&](const std::string& caption) {
+    const TLvlGraphNode* node = control.Graph()->GetNode(caption, false);
+    return QPoint(node->Level()->DrawPosition() - control.ScrollLeft(),
+                  static_cast<int>(node->DrawCenter()) - control.ScrollTop());
+  };
+  // Typing finds at once, ignoring case.
+  bar->Field()->setText(QStringLiteral("GEAR"));
+  EXPECT_EQ(bar->Count()->text(), QStringLiteral("1 of 3"));
+  EXPECT_EQ(Selected(*control.Graph()), "Gear 1");
+  EXPECT_EQ(selectionReports, 1);
+  EXPECT_GT(control.ScrollTop(), 1000);  // far down the column, scrolled to
+  EXPECT_NEAR(middleOf("Gear 1").y(), control.ClientHeight() / 2, 10);
+  struct Step {
+    const char* keys;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* selected;
+    const char* count;
+  };
+  const Step steps[] = {
+      {"Enter", Qt::Key_Return, Qt::NoModifier, "gear 2", "2 of 3"},
+      {"F3", Qt::Key_F3, Qt::NoModifier, "Gearbox", "3 of 3"},
+      {"Enter, round the end", Qt::Key_Return, Qt::NoModifier, "Gear 1", "1 of 3"},
+      {"Shift+Enter, round the start", Qt::Key_Return, Qt::ShiftModifier, "Gearbox", "3 of 3"},
+      {"Shift+F3", Qt::Key_F3, Qt::ShiftModifier, "gear 2", "2 of 3"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.keys);
+    Press(step.key, step.modifiers);
+    EXPECT_EQ(Selected(*control.Graph()), step.selected);
+    EXPECT_EQ(bar->Count()->text(), QString::fromLatin1(step.count));
+  }
+  // A plain text, a change of it and no match at all.
+  bar->Field()->setText(QStringLiteral("part 39"));
+  EXPECT_EQ(bar->Count()->text(), QStringLiteral("1 of 11"));  // 39, 390 .. 399
+  EXPECT_EQ(Selected(*control.Graph()), "Part 39");
+  bar->Field()->setText(QStringLiteral("sprocket"));
+  EXPECT_EQ(bar->Count()->text(), QStringLiteral("No match"));
+  EXPECT_EQ(Selected(*control.Graph()), "Part 39");
+  // Escape closes the bar and gives the keyboard back to the drawing; there it clears the selection.
+  selectionReports = 0;
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(bar->isVisible());
+  ASSERT_EQ(QApplication::focusWidget(), &control);
+  EXPECT_EQ(Selected(*control.Graph()), "Part 39");
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Selected(*control.Graph()), "");
+  EXPECT_EQ(selectionReports, 1);
+  // F3 with the bar closed finds on with the last text; the bar reopens with Ctrl+F, text selected.
+  bar->Field()->setText(QStringLiteral("gear"));
+  Press(Qt::Key_F3);
+  EXPECT_EQ(Selected(*control.Graph()), "gear 2");
+  Press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(bar->Field()->selectedText(), QStringLiteral("gear"));
+}
+
+TEST_F(ViewerNavigationTest, FindKeepsNoNodeAcrossAReload) {
+  auto window = Open("Car;Wheel\nCar;Axle\n");
+  auto* bar = window->findChild<TFindBar*>(QStringLiteral("FindBar"));
+  bar->Open();
+  bar->Field()->setText(QStringLiteral("a"));
+  EXPECT_EQ(bar->Count()->text(), QStringLiteral("1 of 2"));  // Axle, then Car
+  QFile file(dir_.filePath(QStringLiteral("bom.csv")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Bike;Frame\n");
+  file.close();
+  ASSERT_TRUE(window->Reload());
+  window->Control()->viewport()->grab();
+  bar->Next();  // the graph read anew: found again, nothing kept from before
+  EXPECT_EQ(bar->Count()->text(), QStringLiteral("1 of 1"));
+  EXPECT_EQ(Selected(*window->Control()->Graph()), "Frame");
 }
 
 }  // namespace

@@ -150,6 +150,36 @@ TEST_F(ViewerEndToEndTest, OpensTheFileNamedOnTheCommandLine) {
   EXPECT_EQ(viewer_.state(), QProcess::Running);
 }
 
+TEST_F(ViewerEndToEndTest, FindScrollsANodeFarDownIntoView) {
+  // Two thousand raw parts (yellow) into two thousand products (green); the one assembly
+  // (blue), "Mid", comes last, far below the window.
+  {
+    std::ofstream out(QDir(dir_.path()).filePath(QStringLiteral("large.csv")).toStdString());
+    for (int i = 0; i < 2000; ++i) out << "Product " << i << ";Raw " << i << "\n";
+    out << "Top;Mid\nMid;Leaf\n";
+  }
+  StartViewer({QStringLiteral("large.csv")});
+  const auto window = x_.FindWindow(QStringLiteral("large.csv \u2013 ") + kCaption, 60s);
+  ASSERT_TRUE(window) << "no window titled with the file";
+  const QRgb yellow = qRgb(0xFF, 0xFF, 0x00), blue = qRgb(0x00, 0x00, 0xFF);
+  QImage shot;
+  for (int attempt = 0; attempt < 50 && NodePixels(shot, yellow) == 0; ++attempt) {
+    QThread::msleep(100);
+    shot = x_.Screenshot(*window);
+  }
+  ASSERT_GT(NodePixels(shot, yellow), 0) << "the drawing did not show";
+  ASSERT_EQ(NodePixels(shot, blue), 0) << "the assembly is in view from the start";
+  x_.Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
+  x_.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), *window, QStringLiteral("ctrl+f")});
+  x_.Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--window"), *window, QStringLiteral("mid")});
+  for (int attempt = 0; attempt < 50 && NodePixels(shot, blue) == 0; ++attempt) {
+    QThread::msleep(100);
+    shot = x_.Screenshot(*window);
+  }
+  EXPECT_GT(NodePixels(shot, blue), 0) << "the match was not scrolled into view";
+  EXPECT_EQ(viewer_.state(), QProcess::Running);
+}
+
 TEST(ViewerCommandLineEndToEndTest, HelpAndVersionPrintAndExitWithoutADisplay) {
   struct Case {
     QStringList args;
