@@ -30,6 +30,7 @@ QAction* AddCommand(QMainWindow& window, QMenu* menu, const QString& name, const
 void InstallNavigation(QMainWindow& window, QBoxLayout& layout, TLvlGraphControl& control) {
   control.SetHorizontalWheel(true);
   control.SetPreciseWheel(true);
+  control.SetWheelZoom(true);
   control.setFocus();
 
   auto* findBar = new TFindBar(control, layout.parentWidget());
@@ -45,6 +46,21 @@ void InstallNavigation(QMainWindow& window, QBoxLayout& layout, TLvlGraphControl
   QObject::connect(AddCommand(window, menu, QStringLiteral("FindPreviousAction"), QObject::tr("Find Pre&vious"),
                               {QKeySequence(Qt::SHIFT | Qt::Key_F3)}),
                    &QAction::triggered, findBar, &TFindBar::Previous);
+
+  if (menu) menu->addSeparator();
+  auto middle = [&control] { return QPoint(control.ClientWidth() / 2, control.ClientHeight() / 2); };
+  QObject::connect(AddCommand(window, menu, QStringLiteral("ZoomInAction"), QObject::tr("Zoom &In"),
+                              {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
+                   &QAction::triggered, &control, [&control, middle] { control.ZoomBy(1, middle()); });
+  QObject::connect(AddCommand(window, menu, QStringLiteral("ZoomOutAction"), QObject::tr("Zoom &Out"),
+                              {QKeySequence::ZoomOut}),
+                   &QAction::triggered, &control, [&control, middle] { control.ZoomBy(-1, middle()); });
+  QObject::connect(AddCommand(window, menu, QStringLiteral("FitAction"), QObject::tr("Fit to &Window"),
+                              {QKeySequence(Qt::CTRL | Qt::Key_0)}),
+                   &QAction::triggered, &control, [&control] { control.ZoomToFit(); });
+  QObject::connect(AddCommand(window, menu, QStringLiteral("ActualSizeAction"), QObject::tr("&Actual Size"),
+                              {QKeySequence(Qt::CTRL | Qt::Key_1)}),
+                   &QAction::triggered, &control, [&control, middle] { control.SetZoomAt(1, middle()); });
 }
 
 }  // namespace gozinto

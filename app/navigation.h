@@ -9,9 +9,10 @@ namespace gozinto {
 
 class TLvlGraphControl;
 
-// Turns on the sideways and precise wheel of `control`, gives it the keyboard focus of
+// Turns on the sideways, precise and zooming wheel of `control`, gives it the keyboard focus of
 // `window` (so that arrows and Page keys work before any click) and adds what finds and
-// shows: the find bar at the end of `layout` and the commands of the window's menus.
+// shows: the find bar at the end of `layout`, and Find, Find Next, Find Previous, Zoom In,
+// Zoom Out, Fit to Window and Actual Size in the View menu, their keys working window-wide.
 void InstallNavigation(QMainWindow& window, QBoxLayout& layout, TLvlGraphControl& control);
 
 }  // namespace gozinto

@@ -220,9 +220,41 @@ public:
   bool PreciseWheel() const { return preciseWheel_; }
   void SetPreciseWheel(bool value) { preciseWheel_ = value; }
   /// @}
+  /// @{
+  /// The scale the drawing is shown at (1 at first, not stored): between MinZoom() and
+  /// kMaxZoom. The scroll offsets and ranges are in pixels of the window, the model's
+  /// positions and the hit tests' results in pixels of the drawing; a zoom never runs a
+  /// layout. SetZoom keeps the drawing's point in the middle of the window where it is;
+  /// SetZoomAt keeps the one under `anchor` (client coordinates).
+  float Zoom() const { return zoom_; }
+  void SetZoom(float value);
+  void SetZoomAt(float value, QPoint anchor);
+  /// The smallest zoom: the one that fits the whole drawing into the window, 1 when it fits
+  /// already.
+  float MinZoom() const;
+  static constexpr float kMaxZoom = 8;
+  /// The zoom at which the whole drawing fits into the window (never above 1), then set: the
+  /// scroll bars have nothing left to scroll.
+  void ZoomToFit();
+  /// One step in (`steps` > 0) or out, a factor of 1.25 each, around `anchor`.
+  void ZoomBy(double steps, QPoint anchor);
+  /// @}
+  /// @{
+  /// Whether Ctrl with the wheel zooms around the pointer (false at first: Ctrl+wheel
+  /// scrolls as the plain wheel does).
+  bool WheelZoom() const { return wheelZoom_; }
+  void SetWheelZoom(bool value) { wheelZoom_ = value; }
+  /// @}
+  /// The offsets the paint in progress subtracts from the model's positions: ScrollLeft and
+  /// ScrollTop at Zoom 1; (0, 0) at any other zoom, where Canvas() is scaled and scrolled
+  /// itself. An OnDrawStep handler that draws at a model position minus PaintOffset() draws
+  /// on the drawing at every zoom.
+  QPoint PaintOffset() const { return QPoint(scrollLeft_, scrollTop_); }
   /// The keys beyond the scroll bars' arrows and pages: Home goes to the top, End to the
   /// bottom, Ctrl+Home to the start (top left), Ctrl+End to the end (bottom right); Escape
-  /// clears the selection (with lgoMouseSelects). Returns whether `key` was one of these.
+  /// clears the selection (with lgoMouseSelects); Ctrl++ and Ctrl+- zoom in and out a step,
+  /// Ctrl+0 fits the drawing into the window, Ctrl+1 shows it at 100 %. Returns whether
+  /// `key` was one of these.
   bool NavigationKey(int key, Qt::KeyboardModifiers modifiers);
   /// Scrolls the centre of `node` as near to the middle of the window as the scroll ranges
   /// allow.
@@ -373,6 +405,15 @@ private:
   void DrawEdges(QPainter& painter, bool highlighted);
   void DrawCaptions(QPainter& painter, int32_t textHeight);
   void DrawNodes(QPainter& painter);
+  // The paint at a zoom other than 1: the steps in unscrolled drawing coordinates on a
+  // scaled painter.
+  void PaintZoomed(QPainter& painter, const QRect& clientClip);
+  // A client point in unscrolled pixels of the drawing (the identity plus the offsets at
+  // Zoom 1).
+  int64_t DrawingX(int32_t x) const;
+  int64_t DrawingY(int32_t y) const;
+  // An extent of the drawing in pixels of the window.
+  int32_t Zoomed(int32_t extent) const;
   // Client coordinates of a viewport position (the border frame lies outside the viewport).
   QPoint ClientPos(const QPointF& viewportPos) const;
   // Caption widths are measured once per caption and font: UseCaptionFont chooses the font
@@ -411,6 +452,8 @@ private:
   bool layoutNeeded_ = false;
   bool inAutoLayout_ = false;
   bool updatingScrollBars_ = false;
+  float zoom_ = 1;
+  bool wheelZoom_ = false;
   bool horizontalWheel_ = false;
   bool preciseWheel_ = false;
   int64_t wheelRemainderX_ = 0;
@@ -464,6 +507,8 @@ class TLvlGraphControl : public TCustomLvlGraphControl {
   Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
   Q_PROPERTY(bool HorizontalWheel READ HorizontalWheel WRITE SetHorizontalWheel)
   Q_PROPERTY(bool PreciseWheel READ PreciseWheel WRITE SetPreciseWheel)
+  Q_PROPERTY(bool WheelZoom READ WheelZoom WRITE SetWheelZoom)
+  Q_PROPERTY(float Zoom READ Zoom WRITE SetZoom STORED false)
   Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
 
 public:

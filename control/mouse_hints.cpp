@@ -92,8 +92,8 @@ QPoint TCustomLvlGraphControl::ClientPos(const QPointF& viewportPos) const {
 }
 
 TLvlGraphNode* TCustomLvlGraphControl::GetNodeAt(int32_t x, int32_t y) const {
-  const int64_t px = int64_t{x} + scrollLeft_;
-  const int64_t py = int64_t{y} + scrollTop_;
+  const int64_t px = DrawingX(x);
+  const int64_t py = DrawingY(y);
   const int32_t width = nodeStyleRef_->Width();
   for (int32_t l = graph_->LevelCount() - 1; l >= 0; --l) {
     const TLvlGraphLevel* level = graph_->Levels(l);
@@ -108,8 +108,8 @@ TLvlGraphNode* TCustomLvlGraphControl::GetNodeAt(int32_t x, int32_t y) const {
 
 TLvlGraphEdge* TCustomLvlGraphControl::GetEdgeAt(int32_t x, int32_t y, int32_t& distance) const {
   // The edges' end points are those of the last paint: the point as that paint showed it.
-  x = static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + scrollLeft_ - edgeOffset_.x(), INT32_MIN, INT32_MAX));
-  y = static_cast<int32_t>(std::clamp<int64_t>(int64_t{y} + scrollTop_ - edgeOffset_.y(), INT32_MIN, INT32_MAX));
+  x = static_cast<int32_t>(std::clamp<int64_t>(DrawingX(x) - edgeOffset_.x(), INT32_MIN, INT32_MAX));
+  y = static_cast<int32_t>(std::clamp<int64_t>(DrawingY(y) - edgeOffset_.y(), INT32_MIN, INT32_MAX));
   distance = std::numeric_limits<int32_t>::max();
   TLvlGraphEdge* result = nullptr;
   for (int32_t l = graph_->LevelCount() - 1; l >= 0; --l) {

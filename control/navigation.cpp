@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <cmath>
 
 #include "control/edge_style.h"
 #include "control/lvl_graph_control.h"
@@ -20,6 +21,17 @@ bool TCustomLvlGraphControl::NavigationKey(int key, Qt::KeyboardModifiers modifi
     graph_->ClearSelection();
     return true;
   }
+  if (modifiers & Qt::ControlModifier) {
+    const QPoint middle(ClientWidth() / 2, ClientHeight() / 2);
+    switch (key) {
+      case Qt::Key_Plus:
+      case Qt::Key_Equal: ZoomBy(1, middle); return true;
+      case Qt::Key_Minus: ZoomBy(-1, middle); return true;
+      case Qt::Key_0: ZoomToFit(); return true;
+      case Qt::Key_1: SetZoomAt(1, middle); return true;
+      default: break;
+    }
+  }
   if (key != Qt::Key_Home && key != Qt::Key_End) return false;
   const bool toEnd = key == Qt::Key_End;
   if (modifiers & Qt::ControlModifier) SetScrollLeft(toEnd ? scrollLeftMax_ : 0);
@@ -28,9 +40,9 @@ bool TCustomLvlGraphControl::NavigationKey(int key, Qt::KeyboardModifiers modifi
 }
 
 void TCustomLvlGraphControl::ScrollToNode(const TLvlGraphNode* node) {
-  const int64_t x = int64_t{node->Level()->DrawPosition()} + nodeStyleRef_->Width() / 2;
-  const int64_t y = node->DrawCenter();
-  auto clamp = [](int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, INT32_MAX)); };
+  const double x = (static_cast<double>(node->Level()->DrawPosition()) + nodeStyleRef_->Width() / 2) * zoom_;
+  const double y = static_cast<double>(node->DrawCenter()) * zoom_;
+  auto clamp = [](double value) { return static_cast<int32_t>(std::clamp(std::round(value), 0.0, static_cast<double>(INT32_MAX))); };
   SetScrollLeft(clamp(x - ClientWidth() / 2));
   SetScrollTop(clamp(y - ClientHeight() / 2));
 }
@@ -71,7 +83,10 @@ void TCustomLvlGraphControl::RefreshUnderMouse() {
   SetNodeUnderMouse(GetNodeAt(pointer_->x(), pointer_->y()));
   int32_t distance = 0;
   TLvlGraphEdge* edge = GetEdgeAt(pointer_->x(), pointer_->y(), distance);
-  SetEdgeNearMouse(distance <= edgeStyleRef_->MouseDistMax() ? edge : nullptr);
+  // The distance as the window shows it.
+  const bool near = zoom_ == 1 ? distance <= edgeStyleRef_->MouseDistMax()
+                               : static_cast<double>(distance) * zoom_ <= edgeStyleRef_->MouseDistMax();
+  SetEdgeNearMouse(near ? edge : nullptr);
 }
 
 }  // namespace gozinto

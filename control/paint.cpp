@@ -121,7 +121,10 @@ void TCustomLvlGraphControl::paintEvent(QPaintEvent* event) {
     }
   }
   try {
-    PaintSteps(painter, QRect(0, 0, ClientWidth(), ClientHeight()));
+    if (zoom_ == 1)
+      PaintSteps(painter, QRect(0, 0, ClientWidth(), ClientHeight()));
+    else
+      PaintZoomed(painter, paintClip_);
   } catch (const std::exception&) {
     // A handler's exception must not cross Qt's event dispatch.
   }
@@ -139,6 +142,12 @@ void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) {
       top = savedTop;
     }
   } restore{scrollLeft_, scrollTop_, std::exchange(scrollLeft_, 0), std::exchange(scrollTop_, 0)};
+  // The image is the drawing's own pixels, whatever the window shows.
+  struct TZoomRestore {
+    float& zoom;
+    float saved;
+    ~TZoomRestore() { zoom = saved; }
+  } zoomRestore{zoom_, std::exchange(zoom_, 1.0f)};
   paintClip_ = QRect(QPoint(0, 0), size);
   painter.setFont(font());
   PaintSteps(painter, paintClip_);
@@ -270,6 +279,8 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
   selectedLook.showDecorationSelected = true;
   QStyle* look = QWidget::style();
   const TCaptionLayout captionLayout = CaptionLayoutOf(style);
+  // Text too small to read is left out: its rectangles are still stored.
+  const bool readable = zoom_ == 1 || static_cast<float>(QFontMetrics(painter.font()).height()) * zoom_ >= 4;
   for (const TLvlGraphLevel* level : graph_->LevelList())
     for (TLvlGraphNode* node : level->NodeList()) {
       if (node->Caption().empty() || !node->Visible()) continue;
@@ -279,7 +290,7 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
       const int32_t left = rect32.left;
       const int32_t top = rect32.top;
       node->SetCaptionRect(rect32);
-      if (!Touches(paintClip_, left, top, int64_t{left} + textWidth, int64_t{top} + textHeight)) continue;
+      if (!readable || !Touches(paintClip_, left, top, int64_t{left} + textWidth, int64_t{top} + textHeight)) continue;
       const QString caption = QString::fromUtf8(node->Caption());
       const QRect rect(left, top, textWidth, textHeight);
       QPalette::ColorRole role = QPalette::Text;

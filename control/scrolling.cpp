@@ -61,7 +61,8 @@ QPoint TCustomLvlGraphControl::GetGraphSize() const {
 void TCustomLvlGraphControl::UpdateScrollBars() {
   if (!testAttribute(Qt::WA_WState_Created) || updatingScrollBars_) return;
   TFlagGuard guard(updatingScrollBars_);
-  const QPoint size = GetGraphSize();
+  const QPoint drawing = GetGraphSize();
+  const QPoint size(Zoomed(drawing.x()), Zoomed(drawing.y()));
   scrollTopMax_ = size.y() - ClientHeight() + 2 * borderWidth_;
   scrollTop_ = Clamp(scrollTop_, scrollTopMax_);
   scrollLeftMax_ = size.x() - ClientWidth() + 2 * borderWidth_;
@@ -125,6 +126,10 @@ int64_t TCustomLvlGraphControl::WheelTarget(int64_t offset, int64_t delta, int64
 
 void TCustomLvlGraphControl::wheelEvent(QWheelEvent* event) {
   QPoint delta = event->angleDelta();
+  if (wheelZoom_ && (event->modifiers() & Qt::ControlModifier)) {
+    ZoomBy(delta.y() / 120.0, ClientPos(event->position()));
+    return event->accept();
+  }
   // Shift turns the wheel sideways (some platforms have done so already).
   if (horizontalWheel_ && (event->modifiers() & Qt::ShiftModifier) && delta.x() == 0) delta = QPoint(delta.y(), 0);
   if (horizontalWheel_ && delta.x() != 0) {

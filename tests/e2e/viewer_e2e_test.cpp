@@ -180,6 +180,36 @@ TEST_F(ViewerEndToEndTest, FindScrollsANodeFarDownIntoView) {
   EXPECT_EQ(viewer_.state(), QProcess::Running);
 }
 
+TEST_F(ViewerEndToEndTest, FitShowsTheWholeDrawing) {
+  // As above, smaller: fitted, its nodes are still a few pixels wide.
+  {
+    std::ofstream out(QDir(dir_.path()).filePath(QStringLiteral("tall.csv")).toStdString());
+    for (int i = 0; i < 80; ++i) out << "Product " << i << ";Raw " << i << "\n";
+    out << "Top;Mid\nMid;Leaf\n";
+  }
+  StartViewer({QStringLiteral("tall.csv")});
+  const auto window = x_.FindWindow(QStringLiteral("tall.csv \u2013 ") + kCaption, 60s);
+  ASSERT_TRUE(window) << "no window titled with the file";
+  const QRgb yellow = qRgb(0xFF, 0xFF, 0x00), blue = qRgb(0x00, 0x00, 0xFF);
+  QImage shot;
+  for (int attempt = 0; attempt < 50 && NodePixels(shot, yellow) == 0; ++attempt) {
+    QThread::msleep(100);
+    shot = x_.Screenshot(*window);
+  }
+  ASSERT_GT(NodePixels(shot, yellow), 0) << "the drawing did not show";
+  ASSERT_EQ(NodePixels(shot, blue), 0) << "the whole drawing is in view from the start";
+  x_.Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
+  x_.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), *window, QStringLiteral("ctrl+0")});
+  for (int attempt = 0; attempt < 50 && NodePixels(shot, blue) == 0; ++attempt) {
+    QThread::msleep(100);
+    shot = x_.Screenshot(*window);
+  }
+  // The last node and the first ones in view at once: nothing is left to scroll to.
+  EXPECT_GT(NodePixels(shot, blue), 0);
+  EXPECT_GT(NodePixels(shot, yellow), 0);
+  EXPECT_EQ(viewer_.state(), QProcess::Running);
+}
+
 TEST(ViewerCommandLineEndToEndTest, HelpAndVersionPrintAndExitWithoutADisplay) {
   struct Case {
     QStringList args;
