@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "app/find_bar.h"
+#include "app/overview.h"
 #include "control/lvl_graph_control.h"
 
 namespace gozinto {
@@ -48,6 +49,7 @@ void InstallNavigation(QMainWindow& window, QBoxLayout& layout, TLvlGraphControl
                    &QAction::triggered, findBar, &TFindBar::Previous);
 
   if (menu) menu->addSeparator();
+  AddOverviewDock(window, menu, control);
   auto middle = [&control] { return QPoint(control.ClientWidth() / 2, control.ClientHeight() / 2); };
   QObject::connect(AddCommand(window, menu, QStringLiteral("ZoomInAction"), QObject::tr("Zoom &In"),
                               {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}),

@@ -191,6 +191,10 @@ public:
   /// file): the paint's steps without the layout run. Stores edge points and caption
   /// rectangles as a paint does.
   void RenderDrawing(QPainter& painter, QSize size);
+  /// As RenderDrawing, the whole drawing scaled by `scale` (the painter is scaled here) and,
+  /// as at a zoom, without captions that would be under 4 pixels high: a picture of the
+  /// whole, such as an overview.
+  void RenderScaled(QPainter& painter, float scale);
 
   /// @{
   /// The scroll offsets in pixels and their largest allowed values (negative when the
@@ -401,6 +405,8 @@ private:
   // The background and one line saying why there is no drawing.
   void DrawLayoutFailure(QPainter& painter, const std::string& reason);
   void PaintSteps(QPainter& painter, const QRect& background);
+  // RenderDrawing with captions left out as at the zoom `shownScale`.
+  void RenderAt(QPainter& painter, QSize size, float shownScale);
   void ComputeEdgeCoords();
   void DrawEdges(QPainter& painter, bool highlighted);
   void DrawCaptions(QPainter& painter, int32_t textHeight);

@@ -130,7 +130,9 @@ void TCustomLvlGraphControl::paintEvent(QPaintEvent* event) {
   }
 }
 
-void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) {
+void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) { RenderAt(painter, size, 1); }
+
+void TCustomLvlGraphControl::RenderAt(QPainter& painter, QSize size, float shownScale) {
   // Unscrolled for the drawing, the offsets as they were afterwards, also on an exception.
   struct TScrollRestore {
     int32_t& left;
@@ -147,10 +149,23 @@ void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) {
     float& zoom;
     float saved;
     ~TZoomRestore() { zoom = saved; }
-  } zoomRestore{zoom_, std::exchange(zoom_, 1.0f)};
+  } zoomRestore{zoom_, std::exchange(zoom_, shownScale)};
   paintClip_ = QRect(QPoint(0, 0), size);
   painter.setFont(font());
   PaintSteps(painter, paintClip_);
+}
+
+void TCustomLvlGraphControl::RenderScaled(QPainter& painter, float scale) {
+  const QPoint size = GetGraphSize();
+  painter.save();
+  painter.scale(scale, scale);
+  try {
+    RenderAt(painter, QSize(size.x(), size.y()), scale);
+  } catch (...) {
+    painter.restore();
+    throw;
+  }
+  painter.restore();
 }
 
 void TCustomLvlGraphControl::PaintSteps(QPainter& painter, const QRect& background) {

@@ -6,14 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QAction>
+#include <QDockWidget>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "app/error_box.h"
 #include "app/find_bar.h"
+#include "app/overview.h"
 #include "app/viewer_window.h"
 #include "control/lvl_graph_control.h"
 #include "graph/lvl_graph.h"
@@ -177,6 +181,65 @@ TEST_F(ViewerNavigationTest, FindKeepsNoNodeAcrossAReload) {
   bar->Next();  // the graph read anew: found again, nothing kept from before
   EXPECT_EQ(bar->Count()->text(), QStringLiteral("1 of 1"));
   EXPECT_EQ(Selected(*window->Control()->Graph()), "Frame");
+}
+
+TEST_F(ViewerNavigationTest, TheOverviewShowsTheWholeAndMovesTheWindow) {
+  auto small = Open("Car;Wheel\n");
+  QApplication::processEvents();
+  auto* smallDock = small->findChild<QDockWidget*>(QStringLiteral("OverviewDock"));
+  ASSERT_NE(smallDock, nullptr);
+  EXPECT_FALSE(smallDock->isVisible());  // the drawing fits: no overview
+  small.reset();
+
+  auto window = Open(TallBom());
+  QApplication::processEvents();
+  QApplication::processEvents();
+  TLvlGraphControl& control = *window->Control();
+  auto* dock = window->findChild<QDockWidget*>(QStringLiteral("OverviewDock"));
+  auto* overview = window->findChild<TOverview*>(QStringLiteral("Overview"));
+  ASSERT_TRUE(dock && overview);
+  EXPECT_TRUE(dock->isVisible());  // larger than the window: shown
+  QApplication::processEvents();
+  ASSERT_FALSE(overview->Picture().isNull());
+  const QPoint size = control.GetGraphSize();
+  EXPECT_LE(overview->Picture().width(), overview->width());
+  EXPECT_LE(overview->Picture().height(), overview->height());
+  EXPECT_EQ(overview->Picture().height(), static_cast<int>(std::ceil(size.y() * overview->Scale())));
+  // Scrolling and zooming repaint the frame, never the picture.
+  const int64_t renders = overview->Renders();
+  for (int i = 0; i < 10; ++i) {
+    control.SetScrollTop(control.ScrollTop() + 100);
+    control.viewport()->grab();
+    overview->grab();
+  }
+  control.SetZoom(0.5f);
+  control.viewport()->grab();
+  QApplication::processEvents();
+  EXPECT_EQ(overview->Renders(), renders);
+  control.SetZoom(1);
+  // A click near the bottom of the picture moves the window to the bottom; a drag follows.
+  auto press = [&](QEvent::Type type, QPointF at) {
+    QMouseEvent event(type, at, overview->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(overview, &event);
+  };
+  press(QEvent::MouseButtonPress, QPointF(2, overview->Picture().height() - 1));
+  EXPECT_EQ(control.ScrollTop(), control.ScrollTopMax());
+  press(QEvent::MouseMove, QPointF(2, overview->Picture().height() / 2.0));
+  EXPECT_NEAR(control.ScrollTop() + control.ClientHeight() / 2.0, size.y() / 2.0, 2 / overview->Scale());
+  press(QEvent::MouseButtonRelease, QPointF(2, overview->Picture().height() / 2.0));
+  // The user's choice to hide it stands over a new layout, which it renders once shown again.
+  dock->toggleViewAction()->trigger();
+  EXPECT_FALSE(dock->isVisible());
+  ASSERT_TRUE(window->Reload());
+  control.viewport()->grab();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_FALSE(dock->isVisible());
+  EXPECT_EQ(overview->Renders(), renders);
+  dock->toggleViewAction()->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(overview->Renders(), renders + 1);
 }
 
 }  // namespace
