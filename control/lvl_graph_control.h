@@ -272,12 +272,13 @@ public:
   /// The extent of the drawing in unscrolled pixels, captions included.
   QPoint GetGraphSize() const;
 
-  /// The visible node at a point in client coordinates (geometry of the last layout and
-  /// scroll offsets), null when none.
+  /// The visible node at a point in client coordinates (geometry of the last layout, scroll
+  /// offsets and Zoom), null when none.
   TLvlGraphNode* GetNodeAt(int32_t x, int32_t y) const;
   /// The edge nearest a point in client coordinates, measured to the straight line between
-  /// the edge's end points of the last paint; `distance` receives the distance (INT32_MAX
-  /// and null without edges).
+  /// the edge's end points of the last paint (the point taken as that paint showed it, with
+  /// the offsets and Zoom of now); `distance` receives the distance in pixels of the drawing
+  /// (INT32_MAX and null without edges).
   TLvlGraphEdge* GetEdgeAt(int32_t x, int32_t y, int32_t& distance) const;
   /// The distance of two points, rounded.
   static int32_t GetDistancePointPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

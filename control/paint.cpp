@@ -16,6 +16,7 @@
 #include "control/node_style.h"
 #include "control/qt_color.h"
 #include "control/text_measure.h"
+#include "control/update_guard.h"
 #include "graph/error.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
@@ -133,23 +134,10 @@ void TCustomLvlGraphControl::paintEvent(QPaintEvent* event) {
 void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) { RenderAt(painter, size, 1); }
 
 void TCustomLvlGraphControl::RenderAt(QPainter& painter, QSize size, float shownScale) {
-  // Unscrolled for the drawing, the offsets as they were afterwards, also on an exception.
-  struct TScrollRestore {
-    int32_t& left;
-    int32_t& top;
-    int32_t savedLeft;
-    int32_t savedTop;
-    ~TScrollRestore() {
-      left = savedLeft;
-      top = savedTop;
-    }
-  } restore{scrollLeft_, scrollTop_, std::exchange(scrollLeft_, 0), std::exchange(scrollTop_, 0)};
-  // The image is the drawing's own pixels, whatever the window shows.
-  struct TZoomRestore {
-    float& zoom;
-    float saved;
-    ~TZoomRestore() { zoom = saved; }
-  } zoomRestore{zoom_, std::exchange(zoom_, shownScale)};
+  // Unscrolled for the drawing, the offsets as they were afterwards, also on an exception;
+  // captions drawn or left out as at the scale the picture is shown at.
+  const TValueRestore<int32_t> left(scrollLeft_, 0), top(scrollTop_, 0);
+  const TValueRestore<float> zoom(zoom_, shownScale);
   paintClip_ = QRect(QPoint(0, 0), size);
   painter.setFont(font());
   PaintSteps(painter, paintClip_);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "control/lvl_graph_control.h"
+#include "control/update_guard.h"
 #include "graph/lvl_graph.h"
 
 namespace gozinto {
@@ -75,18 +76,7 @@ void TCustomLvlGraphControl::ZoomBy(double steps, QPoint anchor) {
 }
 
 void TCustomLvlGraphControl::PaintZoomed(QPainter& painter, const QRect& clientClip) {
-  // The steps run unscrolled on a painter that scrolls and scales; afterwards the offsets
-  // are as before, also on an exception.
-  struct TScrollRestore {
-    int32_t& left;
-    int32_t& top;
-    int32_t savedLeft;
-    int32_t savedTop;
-    ~TScrollRestore() {
-      left = savedLeft;
-      top = savedTop;
-    }
-  } restore{scrollLeft_, scrollTop_, scrollLeft_, scrollTop_};
+  // The steps run unscrolled on a painter that scrolls and scales.
   painter.translate(-scrollLeft_, -scrollTop_);
   painter.scale(zoom_, zoom_);
   auto toDrawing = [&](const QRect& client) {
@@ -98,8 +88,7 @@ void TCustomLvlGraphControl::PaintZoomed(QPainter& painter, const QRect& clientC
   };
   paintClip_ = toDrawing(clientClip);
   const QRect background = toDrawing(QRect(0, 0, ClientWidth(), ClientHeight()));
-  scrollLeft_ = 0;
-  scrollTop_ = 0;
+  const TValueRestore<int32_t> left(scrollLeft_, 0), top(scrollTop_, 0);
   PaintSteps(painter, background);
 }
 
