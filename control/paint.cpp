@@ -245,7 +245,8 @@ void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
   const TLvlGraphEdgeStyle& style = *edgeStyleRef_;
   painter.save();
   // Curves look better smoothed; straight lines stay crisp on their pixels.
-  painter.setRenderHint(QPainter::Antialiasing, style.Shape() == lgesCurved);
+  // Zoomed out, thousands of edges share a pixel: smoothing them costs much and shows nothing.
+  painter.setRenderHint(QPainter::Antialiasing, style.Shape() == lgesCurved && zoom_ >= 0.5f);
   painter.setBrush(Qt::NoBrush);
   for (TLvlGraphEdge* edge : edgesToDraw_) {
     if (edge->Highlighted() != highlighted) continue;
@@ -261,7 +262,8 @@ void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
 
 void TCustomLvlGraphControl::DrawEdge(QPainter& painter, TLvlGraphEdge* edge) {
   const TRect32 at = edge->DrawnAt();
-  if (edgeStyleRef_->Shape() == lgesStraight) {
+  // Below a fifth the curve's bend is under two pixels: a line shows the same, much faster.
+  if (edgeStyleRef_->Shape() == lgesStraight || zoom_ < 0.2f) {
     painter.drawLine(at.left, at.top, at.right, at.bottom);
     return;
   }
