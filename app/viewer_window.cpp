@@ -19,6 +19,7 @@
 #include "app/error_box.h"
 #include "app/focus_views.h"
 #include "app/main_form.h"
+#include "app/navigation.h"
 #include "app/notices_bar.h"
 #include "app/read_options_panel.h"
 #include "app/viewer_bom.h"
@@ -124,6 +125,7 @@ TViewerWindow::TViewerWindow(std::unique_ptr<TMainForm> form) : form_(form.get()
 
   BuildPanels();
   BuildMenus();
+  InstallNavigation(*this, *layout, *control);
   setAcceptDrops(true);
   // The form keeps the size it was designed for; menus and status bar come on top of it.
   setGeometry(formGeometry.x(), formGeometry.y(), formGeometry.width(),

@@ -187,11 +187,13 @@ int32_t TCustomLvlGraphControl::TextHeight() const {
 
 void TCustomLvlGraphControl::mouseReleaseEvent(QMouseEvent* event) {
   if (OnMouseUp) OnMouseUp(this, event);
+  EndPan(*event);
   QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void TCustomLvlGraphControl::keyPressEvent(QKeyEvent* event) {
   if (OnKeyDown) OnKeyDown(this, event);
+  if (NavigationKey(event->key(), event->modifiers())) return event->accept();
   QAbstractScrollArea::keyPressEvent(event);
 }
 

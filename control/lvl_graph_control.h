@@ -203,6 +203,10 @@ public:
   /// file): the paint's steps without the layout run. Stores edge points and caption
   /// rectangles as a paint does.
   void RenderDrawing(QPainter& painter, QSize size);
+  /// As RenderDrawing, the whole drawing scaled by `scale` (the painter is scaled here) and,
+  /// as at a zoom, without captions that would be under 4 pixels high: a picture of the
+  /// whole, such as an overview.
+  void RenderScaled(QPainter& painter, float scale);
 
   /// @{
   /// The scroll offsets in pixels and their largest allowed values (negative when the
@@ -218,18 +222,75 @@ public:
   void SetScrollLeft(int32_t value);
   void SetScrollTop(int32_t value);
   /// @}
+  /// @{
+  /// Whether a horizontal wheel, a sideways touchpad swipe and Shift with the wheel scroll
+  /// sideways, by the same steps as the wheel scrolls down (false at first: the wheel scrolls
+  /// only vertically and ignores sideways turns).
+  bool HorizontalWheel() const { return horizontalWheel_; }
+  void SetHorizontalWheel(bool value) { horizontalWheel_ = value; }
+  /// @}
+  /// @{
+  /// Whether the fractions of a pixel that small wheel deltas (high-resolution wheels,
+  /// touchpads) leave are kept for the next event (false at first: every event's steps are
+  /// truncated on their own, so that deltas smaller than a step do not scroll at all).
+  bool PreciseWheel() const { return preciseWheel_; }
+  void SetPreciseWheel(bool value) { preciseWheel_ = value; }
+  /// @}
+  /// @{
+  /// The scale the drawing is shown at (1 at first, not stored): between MinZoom() and
+  /// kMaxZoom. The scroll offsets and ranges are in pixels of the window, the model's
+  /// positions and the hit tests' results in pixels of the drawing; a zoom never runs a
+  /// layout. SetZoom keeps the drawing's point in the middle of the window where it is;
+  /// SetZoomAt keeps the one under `anchor` (client coordinates).
+  float Zoom() const { return zoom_; }
+  void SetZoom(float value);
+  void SetZoomAt(float value, QPoint anchor);
+  /// The smallest zoom: the one that fits the whole drawing into the window, 1 when it fits
+  /// already.
+  float MinZoom() const;
+  static constexpr float kMaxZoom = 8;
+  /// The zoom at which the whole drawing fits into the window (never above 1), then set: the
+  /// scroll bars have nothing left to scroll.
+  void ZoomToFit();
+  /// One step in (`steps` > 0) or out, a factor of 1.25 each, around `anchor`.
+  void ZoomBy(double steps, QPoint anchor);
+  /// @}
+  /// @{
+  /// Whether Ctrl with the wheel zooms around the pointer (false at first: Ctrl+wheel
+  /// scrolls as the plain wheel does).
+  bool WheelZoom() const { return wheelZoom_; }
+  void SetWheelZoom(bool value) { wheelZoom_ = value; }
+  /// @}
+  /// The offsets the paint in progress subtracts from the model's positions: ScrollLeft and
+  /// ScrollTop at Zoom 1; (0, 0) at any other zoom, where Canvas() is scaled and scrolled
+  /// itself. An OnDrawStep handler that draws at a model position minus PaintOffset() draws
+  /// on the drawing at every zoom.
+  QPoint PaintOffset() const { return QPoint(scrollLeft_, scrollTop_); }
+  /// The keys beyond the scroll bars' arrows and pages: Home goes to the top, End to the
+  /// bottom, Ctrl+Home to the start (top left), Ctrl+End to the end (bottom right); Escape
+  /// clears the selection (with lgoMouseSelects); Ctrl++ and Ctrl+- zoom in and out a step,
+  /// Ctrl+0 fits the drawing into the window, Ctrl+1 shows it at 100 %. Returns whether
+  /// `key` was one of these.
+  bool NavigationKey(int key, Qt::KeyboardModifiers modifiers);
+  /// Scrolls the centre of `node` as near to the middle of the window as the scroll ranges
+  /// allow.
+  void ScrollToNode(const TLvlGraphNode* node);
+  /// Whether a drag is moving the drawing (the middle button anywhere, the left one on the
+  /// background).
+  bool Panning() const { return panning_; }
   /// Recomputes the scroll ranges from GetGraphSize and the client size, clamps the offsets
   /// and shows them on the scroll bars. Does nothing before the window exists.
   void UpdateScrollBars();
   /// The extent of the drawing in unscrolled pixels, captions included.
   QPoint GetGraphSize() const;
 
-  /// The visible node at a point in client coordinates (geometry of the last layout and
-  /// scroll offsets), null when none.
+  /// The visible node at a point in client coordinates (geometry of the last layout, scroll
+  /// offsets and Zoom), null when none.
   TLvlGraphNode* GetNodeAt(int32_t x, int32_t y) const;
   /// The edge nearest a point in client coordinates, measured to the straight line between
-  /// the edge's end points of the last paint; `distance` receives the distance (INT32_MAX
-  /// and null without edges).
+  /// the edge's end points of the last paint (the point taken as that paint showed it, with
+  /// the offsets and Zoom of now); `distance` receives the distance in pixels of the drawing
+  /// (INT32_MAX and null without edges).
   TLvlGraphEdge* GetEdgeAt(int32_t x, int32_t y, int32_t& distance) const;
   /// The distance of two points, rounded.
   static int32_t GetDistancePointPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -240,7 +301,8 @@ public:
   /// belongs to; none removes every highlight.
   void HighlightConnected(TLvlGraphElement* element);
   /// The hint of the node under the mouse (sources, the node, targets) or of the edge near it,
-  /// lines separated by a carriage return, after OnShowHint had its say.
+  /// lines separated by a carriage return, after OnShowHint had its say. Complete: the
+  /// tooltip on screen lists at most 25 sources and 25 targets, then how many more.
   std::string HintText();
 
   /// The quantity labels the last paint placed, top to bottom per target, in level order;
@@ -340,6 +402,9 @@ protected:
   /// Changes EdgeNearMouse; with lgoHighlightEdgeNearMouse highlights it, unless the
   /// highlight of a node under the mouse takes precedence.
   void SetEdgeNearMouse(TLvlGraphEdge* edge);
+  /// Finds the node and the edge under the pointer's last position again (the drawing moved
+  /// under it); forgets both when the pointer is outside the control.
+  void RefreshUnderMouse();
   /// Lines per wheel notch, -1 for a page: the platform's setting.
   virtual int WheelScrollLines() const;
   /// For a derived control whose own AutoLayout chooses the scale of edge weights.
@@ -347,6 +412,9 @@ protected:
 
 private:
   void HookGraph();
+  // The complete hint after OnShowHint, and the one to show: capped lists, unless a handler
+  // wrote its own text.
+  std::pair<std::string, std::string> HintTexts();
   void ClearNodeStyleReference() { nodeStyleRef_ = nullptr; }
   void ClearEdgeStyleReference() { edgeStyleRef_ = nullptr; }
   // The reason when the layout failed.
@@ -354,6 +422,8 @@ private:
   // The background and one line saying why there is no drawing.
   void DrawLayoutFailure(QPainter& painter, const std::string& reason);
   void PaintSteps(QPainter& painter, const QRect& background);
+  // RenderDrawing with captions left out as at the zoom `shownScale`.
+  void RenderAt(QPainter& painter, QSize size, float shownScale);
   void ComputeEdgeCoords();
   void DrawEdges(QPainter& painter, bool highlighted);
   void DrawCaptions(QPainter& painter, int32_t textHeight);
@@ -361,6 +431,15 @@ private:
   // edge_quantities.cpp: the labels of lgoEdgeQuantities.
   void PlaceEdgeQuantities(const QFontMetrics& metrics);
   void DrawEdgeQuantities(QPainter& painter, int32_t textHeight);
+  // The paint at a zoom other than 1: the steps in unscrolled drawing coordinates on a
+  // scaled painter.
+  void PaintZoomed(QPainter& painter, const QRect& clientClip);
+  // A client point in unscrolled pixels of the drawing (the identity plus the offsets at
+  // Zoom 1).
+  int64_t DrawingX(int32_t x) const;
+  int64_t DrawingY(int32_t y) const;
+  // An extent of the drawing in pixels of the window.
+  int32_t Zoomed(int32_t extent) const;
   // Client coordinates of a viewport position (the border frame lies outside the viewport).
   QPoint ClientPos(const QPointF& viewportPos) const;
   // Caption widths are measured once per caption and font: UseCaptionFont chooses the font
@@ -369,6 +448,14 @@ private:
   int32_t CaptionWidth(const std::string& caption);
   int32_t ColumnWidth(const TLvlGraphLevel& level, int32_t nodeWidth);
   void OnScrollBarAction(Qt::Orientation orientation, int action);
+  // One axis of the wheel: the new offset for `delta`, keeping the remainder in `remainder`
+  // with PreciseWheel.
+  int64_t WheelTarget(int64_t offset, int64_t delta, int64_t client, int64_t& remainder) const;
+  // Starts, continues and ends moving the drawing with the pointer; the Begin and Move
+  // functions return whether the event belongs to a drag.
+  bool BeginPan(const QMouseEvent& event, bool onNode);
+  bool MovePan(const QMouseEvent& event);
+  void EndPan(const QMouseEvent& event);
 
   std::unique_ptr<TLvlGraphEdgeStyle> edgeStyle_;
   TLvlGraphEdgeStyle* edgeStyleRef_ = nullptr;
@@ -391,6 +478,21 @@ private:
   bool layoutNeeded_ = false;
   bool inAutoLayout_ = false;
   bool updatingScrollBars_ = false;
+  float zoom_ = 1;
+  bool wheelZoom_ = false;
+  bool horizontalWheel_ = false;
+  bool preciseWheel_ = false;
+  int64_t wheelRemainderX_ = 0;
+  int64_t wheelRemainderY_ = 0;
+  bool panning_ = false;
+  Qt::MouseButton panButton_ = Qt::NoButton;
+  QPointF panStart_;
+  QPoint panOffsets_;
+  // The pointer's last position in client coordinates, while it is over the viewport.
+  std::optional<QPoint> pointer_;
+  // The offsets the edges' DrawnAt were computed with: a point is compared with them as the
+  // drawing showed it then, also after a scroll that has not been painted yet.
+  QPoint edgeOffset_;
 
   TGraphicsColor color_ = clWhite;
   QString caption_;
@@ -430,6 +532,10 @@ class TLvlGraphControl : public TCustomLvlGraphControl {
   Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
   Q_PROPERTY(qint64 HiddenNodeBudget READ HiddenNodeBudget WRITE SetHiddenNodeBudget)
   Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+  Q_PROPERTY(bool HorizontalWheel READ HorizontalWheel WRITE SetHorizontalWheel)
+  Q_PROPERTY(bool PreciseWheel READ PreciseWheel WRITE SetPreciseWheel)
+  Q_PROPERTY(bool WheelZoom READ WheelZoom WRITE SetWheelZoom)
+  Q_PROPERTY(float Zoom READ Zoom WRITE SetZoom STORED false)
   Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
 
 public:

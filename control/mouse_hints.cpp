@@ -75,6 +75,16 @@ QString KeepSpaces(QString text) {
   return text;
 }
 
+// The captions joined with ", ", at most kHintListCap of them: a hub's hundreds of
+// neighbours would make a tooltip taller than the screen, hiding the node's own name.
+constexpr size_t kHintListCap = 25;
+
+std::string CappedList(const TLvlGraphNodeArray& nodes) {
+  if (nodes.size() <= kHintListCap) return NodeArrayAsString(nodes);
+  const TLvlGraphNodeArray first(nodes.begin(), nodes.begin() + kHintListCap);
+  return NodeArrayAsString(first) + ", \u2026 and " + std::to_string(nodes.size() - kHintListCap) + " more";
+}
+
 }  // namespace
 
 QPoint TCustomLvlGraphControl::ClientPos(const QPointF& viewportPos) const {
@@ -82,8 +92,8 @@ QPoint TCustomLvlGraphControl::ClientPos(const QPointF& viewportPos) const {
 }
 
 TLvlGraphNode* TCustomLvlGraphControl::GetNodeAt(int32_t x, int32_t y) const {
-  const int64_t px = int64_t{x} + scrollLeft_;
-  const int64_t py = int64_t{y} + scrollTop_;
+  const int64_t px = DrawingX(x);
+  const int64_t py = DrawingY(y);
   const int32_t width = nodeStyleRef_->Width();
   for (int32_t l = graph_->LevelCount() - 1; l >= 0; --l) {
     const TLvlGraphLevel* level = graph_->Levels(l);
@@ -97,6 +107,9 @@ TLvlGraphNode* TCustomLvlGraphControl::GetNodeAt(int32_t x, int32_t y) const {
 }
 
 TLvlGraphEdge* TCustomLvlGraphControl::GetEdgeAt(int32_t x, int32_t y, int32_t& distance) const {
+  // The edges' end points are those of the last paint: the point as that paint showed it.
+  x = static_cast<int32_t>(std::clamp<int64_t>(DrawingX(x) - edgeOffset_.x(), INT32_MIN, INT32_MAX));
+  y = static_cast<int32_t>(std::clamp<int64_t>(DrawingY(y) - edgeOffset_.y(), INT32_MIN, INT32_MAX));
   distance = std::numeric_limits<int32_t>::max();
   TLvlGraphEdge* result = nullptr;
   for (int32_t l = graph_->LevelCount() - 1; l >= 0; --l) {
@@ -195,6 +208,7 @@ void TCustomLvlGraphControl::mousePressEvent(QMouseEvent* event) {
         node->SetSelected(true);
       }
     }
+    BeginPan(*event, node != nullptr);
   } catch (const std::exception&) {
     // An exception must not cross Qt's event dispatch; the next event starts afresh.
   }
@@ -208,35 +222,49 @@ void TCustomLvlGraphControl::mouseDoubleClickEvent(QMouseEvent* event) {
 void TCustomLvlGraphControl::mouseMoveEvent(QMouseEvent* event) {
   try {
     if (OnMouseMove) OnMouseMove(this, event);
-    const QPoint at = ClientPos(event->position());
-    SetNodeUnderMouse(GetNodeAt(at.x(), at.y()));
-    int32_t distance = 0;
-    TLvlGraphEdge* edge = GetEdgeAt(at.x(), at.y(), distance);
-    SetEdgeNearMouse(distance <= edgeStyleRef_->MouseDistMax() ? edge : nullptr);
+    pointer_ = ClientPos(event->position());
+    MovePan(*event);
+    RefreshUnderMouse();
   } catch (const std::exception&) {
   }
 }
 
-std::string TCustomLvlGraphControl::HintText() {
-  std::string text;
+std::string TCustomLvlGraphControl::HintText() { return HintTexts().first; }
+
+std::pair<std::string, std::string> TCustomLvlGraphControl::HintTexts() {
+  std::string text, shown;
   TLvlGraphNodeArray sources, targets;
   if (nodeUnderMouse_) {
     nodeUnderMouse_->GetVisibleSourceNodes(sources);
     nodeUnderMouse_->GetVisibleTargetNodes(targets);
     text = NodeArrayAsString(sources) + kArrowLine + nodeUnderMouse_->Caption() + kArrowLine +
            NodeArrayAsString(targets);
+    shown = CappedList(sources) + kArrowLine + nodeUnderMouse_->Caption() + kArrowLine + CappedList(targets);
   } else if (edgeNearMouse_) {
     edgeNearMouse_->GetVisibleSourceNodes(sources);
     edgeNearMouse_->GetVisibleTargetNodes(targets);
     text = NodeArrayAsString(sources) + kArrowLine + NodeArrayAsString(targets);
+    shown = CappedList(sources) + kArrowLine + CappedList(targets);
   } else {
     text = toolTip().toStdString();
+    shown = text;
   }
+  const std::string built = text;
   if (OnShowHint) OnShowHint(this, text);
-  return text;
+  // A handler that wrote a text of its own has it shown as written.
+  if (text != built) shown = text;
+  return {text, shown};
 }
 
 bool TCustomLvlGraphControl::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave && !panning_) {
+    // Nothing is under the pointer once it has left.
+    pointer_.reset();
+    try {
+      RefreshUnderMouse();
+    } catch (const std::exception&) {
+    }
+  }
   if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
   auto* help = static_cast<QHelpEvent*>(event);
   if (!showHint_) {
@@ -246,7 +274,7 @@ bool TCustomLvlGraphControl::viewportEvent(QEvent* event) {
   try {
     // Captions are arbitrary text: shown as plain text, never read as markup, and with every
     // space kept, so that captions differing only in spaces stay apart in the hint.
-    const QString text = QString::fromStdString(HintText()).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString text = QString::fromStdString(HintTexts().second).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.isEmpty())
       QToolTip::hideText();
     else

@@ -16,6 +16,7 @@
 #include "control/node_style.h"
 #include "control/qt_color.h"
 #include "control/text_measure.h"
+#include "control/update_guard.h"
 #include "graph/error.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
@@ -121,27 +122,38 @@ void TCustomLvlGraphControl::paintEvent(QPaintEvent* event) {
     }
   }
   try {
-    PaintSteps(painter, QRect(0, 0, ClientWidth(), ClientHeight()));
+    if (zoom_ == 1)
+      PaintSteps(painter, QRect(0, 0, ClientWidth(), ClientHeight()));
+    else
+      PaintZoomed(painter, paintClip_);
   } catch (const std::exception&) {
     // A handler's exception must not cross Qt's event dispatch.
   }
 }
 
-void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) {
-  // Unscrolled for the drawing, the offsets as they were afterwards, also on an exception.
-  struct TScrollRestore {
-    int32_t& left;
-    int32_t& top;
-    int32_t savedLeft;
-    int32_t savedTop;
-    ~TScrollRestore() {
-      left = savedLeft;
-      top = savedTop;
-    }
-  } restore{scrollLeft_, scrollTop_, std::exchange(scrollLeft_, 0), std::exchange(scrollTop_, 0)};
+void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) { RenderAt(painter, size, 1); }
+
+void TCustomLvlGraphControl::RenderAt(QPainter& painter, QSize size, float shownScale) {
+  // Unscrolled for the drawing, the offsets as they were afterwards, also on an exception;
+  // captions drawn or left out as at the scale the picture is shown at.
+  const TValueRestore<int32_t> left(scrollLeft_, 0), top(scrollTop_, 0);
+  const TValueRestore<float> zoom(zoom_, shownScale);
   paintClip_ = QRect(QPoint(0, 0), size);
   painter.setFont(font());
   PaintSteps(painter, paintClip_);
+}
+
+void TCustomLvlGraphControl::RenderScaled(QPainter& painter, float scale) {
+  const QPoint size = GetGraphSize();
+  painter.save();
+  painter.scale(scale, scale);
+  try {
+    RenderAt(painter, QSize(size.x(), size.y()), scale);
+  } catch (...) {
+    painter.restore();
+    throw;
+  }
+  painter.restore();
 }
 
 void TCustomLvlGraphControl::PaintSteps(QPainter& painter, const QRect& background) {
@@ -183,6 +195,7 @@ bool TCustomLvlGraphControl::DoDrawStep(TLvlGraphDrawStep step) {
 void TCustomLvlGraphControl::ComputeEdgeCoords() {
   const int32_t width = nodeStyleRef_->Width();
   const float scale = pixelPerWeight_;
+  edgeOffset_ = QPoint(scrollLeft_, scrollTop_);
   edgesToDraw_.clear();
   for (const TLvlGraphLevel* level : graph_->LevelList())
     for (const TLvlGraphNode* node : level->NodeList()) {
@@ -236,7 +249,8 @@ void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
   const TLvlGraphEdgeStyle& style = *edgeStyleRef_;
   painter.save();
   // Curves look better smoothed; straight lines stay crisp on their pixels.
-  painter.setRenderHint(QPainter::Antialiasing, style.Shape() == lgesCurved);
+  // Zoomed out, thousands of edges share a pixel: smoothing them costs much and shows nothing.
+  painter.setRenderHint(QPainter::Antialiasing, style.Shape() == lgesCurved && zoom_ >= 0.5f);
   painter.setBrush(Qt::NoBrush);
   for (TLvlGraphEdge* edge : edgesToDraw_) {
     if (edge->Highlighted() != highlighted) continue;
@@ -252,7 +266,8 @@ void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
 
 void TCustomLvlGraphControl::DrawEdge(QPainter& painter, TLvlGraphEdge* edge) {
   const TRect32 at = edge->DrawnAt();
-  if (edgeStyleRef_->Shape() == lgesStraight) {
+  // Below a fifth the curve's bend is under two pixels: a line shows the same, much faster.
+  if (edgeStyleRef_->Shape() == lgesStraight || zoom_ < 0.2f) {
     painter.drawLine(at.left, at.top, at.right, at.bottom);
     return;
   }
@@ -273,6 +288,8 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
   selectedLook.showDecorationSelected = true;
   QStyle* look = QWidget::style();
   const TCaptionLayout captionLayout = CaptionLayoutOf(style);
+  // Text too small to read is left out: its rectangles are still stored.
+  const bool readable = zoom_ == 1 || static_cast<float>(QFontMetrics(painter.font()).height()) * zoom_ >= 4;
   for (const TLvlGraphLevel* level : graph_->LevelList())
     for (TLvlGraphNode* node : level->NodeList()) {
       if (node->Caption().empty() || !node->Visible()) continue;
@@ -282,7 +299,7 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
       const int32_t left = rect32.left;
       const int32_t top = rect32.top;
       node->SetCaptionRect(rect32);
-      if (!Touches(paintClip_, left, top, int64_t{left} + textWidth, int64_t{top} + textHeight)) continue;
+      if (!readable || !Touches(paintClip_, left, top, int64_t{left} + textWidth, int64_t{top} + textHeight)) continue;
       const QString caption = QString::fromUtf8(node->Caption());
       const QRect rect(left, top, textWidth, textHeight);
       QPalette::ColorRole role = QPalette::Text;

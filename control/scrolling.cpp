@@ -26,6 +26,8 @@ void TCustomLvlGraphControl::SetScrollLeft(int32_t value) {
   scrollLeft_ = v;
   UpdateScrollBars();
   Invalidate();
+  // The drawing moved under the pointer.
+  if (pointer_) RefreshUnderMouse();
 }
 
 void TCustomLvlGraphControl::SetScrollTop(int32_t value) {
@@ -34,6 +36,8 @@ void TCustomLvlGraphControl::SetScrollTop(int32_t value) {
   scrollTop_ = v;
   UpdateScrollBars();
   Invalidate();
+  // The drawing moved under the pointer.
+  if (pointer_) RefreshUnderMouse();
 }
 
 QPoint TCustomLvlGraphControl::GetGraphSize() const {
@@ -57,7 +61,8 @@ QPoint TCustomLvlGraphControl::GetGraphSize() const {
 void TCustomLvlGraphControl::UpdateScrollBars() {
   if (!testAttribute(Qt::WA_WState_Created) || updatingScrollBars_) return;
   TFlagGuard guard(updatingScrollBars_);
-  const QPoint size = GetGraphSize();
+  const QPoint drawing = GetGraphSize();
+  const QPoint size(Zoomed(drawing.x()), Zoomed(drawing.y()));
   scrollTopMax_ = size.y() - ClientHeight() + 2 * borderWidth_;
   scrollTop_ = Clamp(scrollTop_, scrollTopMax_);
   scrollLeftMax_ = size.x() - ClientWidth() + 2 * borderWidth_;
@@ -106,13 +111,35 @@ void TCustomLvlGraphControl::scrollContentsBy(int, int) {
   // The offsets have already changed and repainted through SetScrollLeft/SetScrollTop.
 }
 
-void TCustomLvlGraphControl::wheelEvent(QWheelEvent* event) {
-  const int64_t delta = event->angleDelta().y();
+int64_t TCustomLvlGraphControl::WheelTarget(int64_t offset, int64_t delta, int64_t client,
+                                            int64_t& remainder) const {
   const int64_t lines = WheelScrollLines();
   const int64_t width = nodeStyleRef_->Width();
-  const int64_t value = lines == -1 ? scrollTop_ - delta * (ClientHeight() - width) / 120
-                                    : scrollTop_ - delta * lines * width / 240;
-  SetScrollTop(static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+  // The step is numerator / divisor pixels, truncated toward zero.
+  const int64_t divisor = lines == -1 ? 120 : 240;
+  int64_t numerator = lines == -1 ? delta * (client - width) : delta * lines * width;
+  if (!preciseWheel_) return offset - numerator / divisor;
+  numerator += remainder;
+  remainder = numerator % divisor;
+  return offset - numerator / divisor;
+}
+
+void TCustomLvlGraphControl::wheelEvent(QWheelEvent* event) {
+  QPoint delta = event->angleDelta();
+  if (wheelZoom_ && (event->modifiers() & Qt::ControlModifier)) {
+    ZoomBy(delta.y() / 120.0, ClientPos(event->position()));
+    return event->accept();
+  }
+  // Shift turns the wheel sideways (some platforms have done so already).
+  if (horizontalWheel_ && (event->modifiers() & Qt::ShiftModifier) && delta.x() == 0) delta = QPoint(delta.y(), 0);
+  if (horizontalWheel_ && delta.x() != 0) {
+    const int64_t value = WheelTarget(scrollLeft_, delta.x(), ClientWidth(), wheelRemainderX_);
+    SetScrollLeft(static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+  }
+  if (delta.y() != 0 || !horizontalWheel_) {
+    const int64_t value = WheelTarget(scrollTop_, delta.y(), ClientHeight(), wheelRemainderY_);
+    SetScrollTop(static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+  }
   event->accept();
 }
 

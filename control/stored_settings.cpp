@@ -191,7 +191,7 @@ QByteArray WriteStoredProperties(const QObject& object, const QObject& defaults)
       text = WriteStoredProperties(*sub, *defaultSub);
       if (text == "{}") continue;
     } else {
-      if (!property.isWritable()) continue;
+      if (!property.isWritable() || !property.isStored()) continue;
       const QVariant value = property.read(&object);
       if (!always.contains(name) && value == property.read(&defaults)) continue;
       // Serialised as the only element of an array, which takes care of escaping.

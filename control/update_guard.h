@@ -46,4 +46,18 @@ private:
   bool& flag_;
 };
 
+// Gives `value` a new value for the scope and puts the old one back on every way out.
+template <class T>
+class TValueRestore {
+public:
+  TValueRestore(T& value, T during) : value_(value), saved_(value) { value_ = during; }
+  ~TValueRestore() { value_ = saved_; }
+  TValueRestore(const TValueRestore&) = delete;
+  TValueRestore& operator=(const TValueRestore&) = delete;
+
+private:
+  T& value_;
+  T saved_;
+};
+
 }  // namespace gozinto

@@ -6,11 +6,15 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "bom_generator.h"
 #include "control/lvl_graph_control.h"
 #include "control/node_style.h"
+#include "graph/find_nodes.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
 
@@ -94,6 +98,69 @@ void BM_HoverMove(benchmark::State& state) {
   state.counters["nodes"] = control.Graph()->NodeCount();
 }
 BENCHMARK(BM_HoverMove)->Unit(benchmark::kMillisecond);
+
+// Laid-out viewer controls by their number of lines, painted once, kept for all benchmarks.
+TLvlGraphControl& LaidOut(int64_t lines) {
+  static std::map<int64_t, std::unique_ptr<TLvlGraphControl>> controls;
+  auto& control = controls[lines];
+  if (!control) {
+    control = ViewerControl(lines);
+    control->AutoLayout();
+    Repaint(*control);
+  }
+  control->SetZoom(1);
+  return *control;
+}
+
+// The pointer across the middle of the window, near nodes and edges, at 1,000 places.
+void BM_HoverSweep(benchmark::State& state) {
+  TLvlGraphControl& control = LaidOut(state.range(0));
+  int64_t step = 0;
+  for (auto _ : state) {
+    const QPoint at(static_cast<int>(step * 7 % 1000), 303 + static_cast<int>(step % 100));
+    ++step;
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), control.viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control.viewport(), &move);
+  }
+  state.counters["nodes"] = control.Graph()->NodeCount();
+}
+BENCHMARK(BM_HoverSweep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the find bar does at each key: every visible caption searched.
+void BM_FindNodes(benchmark::State& state) {
+  TLvlGraphControl& control = LaidOut(state.range(0));
+  size_t found = 0;
+  for (auto _ : state) found = FindNodes(*control.Graph(), "teil 3-1").size();
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_FindNodes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The whole drawing fitted into the window (Ctrl+0), painted.
+void BM_RepaintFitted(benchmark::State& state) {
+  TLvlGraphControl& control = LaidOut(state.range(0));
+  control.ZoomToFit();
+  for (auto _ : state) Repaint(control);
+  state.counters["zoom"] = control.Zoom();
+  control.SetZoom(1);
+}
+BENCHMARK(BM_RepaintFitted)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The overview's picture: the whole drawing into a 200 x 600 panel.
+void BM_OverviewRender(benchmark::State& state) {
+  TLvlGraphControl& control = LaidOut(state.range(0));
+  const QPoint size = control.GetGraphSize();
+  const float scale = static_cast<float>(std::min({1.0, 200.0 / size.x(), 600.0 / size.y()}));
+  QImage picture(static_cast<int>(std::ceil(size.x() * scale)), static_cast<int>(std::ceil(size.y() * scale)),
+                 QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    control.RenderScaled(painter, scale);
+  }
+  Repaint(control);
+}
+BENCHMARK(BM_OverviewRender)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gozinto::bench

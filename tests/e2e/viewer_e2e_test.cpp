@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -148,6 +149,60 @@ TEST_F(ViewerEndToEndTest, OpensTheFileNamedOnTheCommandLine) {
   EXPECT_GT(NodePixels(shot, qRgb(0x00, 0x00, 0xFF)), 0);
   EXPECT_GT(NodePixels(shot, qRgb(0x00, 0x80, 0x00)), 0);
   EXPECT_EQ(viewer_.state(), QProcess::Running);
+}
+
+// large.csv: `products` raw parts (yellow) into as many products (green); the one assembly
+// (blue), "Mid", comes last, below the window.
+void WriteLargeBom(const QTemporaryDir& dir, int products) {
+  std::ofstream out(QDir(dir.path()).filePath(QStringLiteral("large.csv")).toStdString());
+  for (int i = 0; i < products; ++i) out << "Product " << i << ";Raw " << i << "\n";
+  out << "Top;Mid\nMid;Leaf\n";
+}
+
+// With the viewer on large.csv: checks that the assembly is out of view, sends the keys of
+// each `xdotool` command and checks that it comes into view.
+void ExpectKeysBringTheAssemblyIntoView(const TXServer& x, QProcess& viewer, const std::vector<QStringList>& commands) {
+  const auto window = x.FindWindow(QStringLiteral("large.csv \u2013 ") + kCaption, 60s);
+  ASSERT_TRUE(window) << "no window titled with the file";
+  const QRgb yellow = qRgb(0xFF, 0xFF, 0x00), blue = qRgb(0x00, 0x00, 0xFF);
+  // The drawing's part of the window: the overview beside it shows the whole.
+  auto drawing = [&] {
+    const QImage shot = x.Screenshot(*window);
+    return shot.copy(0, 0, shot.width() * 6 / 10, shot.height());
+  };
+  auto waitFor = [&](QRgb colour) {
+    QImage shot;
+    for (int attempt = 0; attempt < 50 && NodePixels(shot, colour) == 0; ++attempt) {
+      QThread::msleep(100);
+      shot = drawing();
+    }
+    return shot;
+  };
+  ASSERT_GT(NodePixels(waitFor(yellow), yellow), 0) << "the drawing did not show";
+  ASSERT_EQ(NodePixels(drawing(), blue), 0) << "the assembly is in view from the start";
+  x.Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
+  for (const QStringList& command : commands)
+    x.Run(QStringLiteral("xdotool"), QStringList{command[0], QStringLiteral("--window"), *window} + command.mid(1));
+  const QImage shot = waitFor(blue);
+  EXPECT_GT(NodePixels(shot, blue), 0) << "the assembly did not come into view";
+  EXPECT_GT(NodePixels(shot, yellow), 0);
+  EXPECT_EQ(viewer.state(), QProcess::Running);
+}
+
+TEST_F(ViewerEndToEndTest, FindScrollsANodeFarDownIntoView) {
+  WriteLargeBom(dir_, 2000);
+  StartViewer({QStringLiteral("large.csv")});
+  ExpectKeysBringTheAssemblyIntoView(x_, viewer_,
+                                     {{QStringLiteral("key"), QStringLiteral("ctrl+f")},
+                                      {QStringLiteral("type"), QStringLiteral("mid")}});
+}
+
+// Fitted, the drawing of 80 products shows its nodes a few pixels wide: the last node and the
+// first ones in view at once, nothing left to scroll to.
+TEST_F(ViewerEndToEndTest, FitShowsTheWholeDrawing) {
+  WriteLargeBom(dir_, 80);
+  StartViewer({QStringLiteral("large.csv")});
+  ExpectKeysBringTheAssemblyIntoView(x_, viewer_, {{QStringLiteral("key"), QStringLiteral("ctrl+0")}});
 }
 
 TEST(ViewerCommandLineEndToEndTest, HelpAndVersionPrintAndExitWithoutADisplay) {

@@ -1,0 +1,24 @@
+#pragma once
+/// @file
+/// Finding nodes by a part of their caption, for a find bar.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "types.h"
+
+namespace gozinto {
+
+class TLvlGraph;
+
+/// The visible nodes whose caption contains `text`, ignoring case, in the order a reader
+/// meets them in the drawing: levels from left to right, each from top to bottom (a level's
+/// node order). Case is folded for ASCII letters and the Latin-1 letters À to Þ (so "ä" finds
+/// "Ä"); other bytes compare exactly. An empty text finds nothing.
+std::vector<TLvlGraphNode*> FindNodes(const TLvlGraph& graph, std::string_view text);
+
+/// `text` with the letters FindNodes folds in lower case (UTF-8 in, UTF-8 out).
+std::string FoldCaseForFind(std::string_view text);
+
+}  // namespace gozinto
