@@ -18,6 +18,7 @@
 #include "graph/graph.h"
 #include "graph/level.h"
 #include "graph/node.h"
+#include "graph/work_watch.h"
 #include "layout/node_index.h"
 
 namespace gozinto {
@@ -37,7 +38,8 @@ struct TGraphLevelerNode {
 // its edge, not when it is found.
 class TLeveler {
 public:
-  TLeveler(const TLvlGraph& graph, bool highLevels) : index_(graph), highLevels_(highLevels) {
+  TLeveler(const TLvlGraph& graph, bool highLevels, TWorkWatch* watch)
+      : index_(graph), highLevels_(highLevels), watch_(watch) {
     records_.resize(static_cast<size_t>(graph.NodeCount()));
     for (int32_t i = 0; i < graph.NodeCount(); ++i) records_[i].Node = graph.Nodes(i);
   }
@@ -64,6 +66,10 @@ private:
     TGraphLevelerNode& r = records_[record];
     r.InPath = true;
     r.Visited = true;
+    if (watch_ && ++entered_ % kWatchEvery == 0) {
+      watch_->Poll();
+      watch_->done = entered_;
+    }
     stack_.push_back({record, 0, static_cast<int32_t>(NeighbourEdges(r.Node).size())});
   }
 
@@ -97,8 +103,12 @@ private:
     }
   }
 
+  static constexpr int64_t kWatchEvery = 4096;
+
   TNodeIndex index_;
   bool highLevels_;
+  TWorkWatch* watch_;
+  int64_t entered_ = 0;
   std::vector<TGraphLevelerNode> records_;
   std::vector<TFrame> stack_;
   int32_t maxDepth_ = 0;
@@ -154,14 +164,16 @@ private:
 
 }  // namespace
 
-void TLvlGraph::AssignLevels(bool highLevels) {
+void TLvlGraph::AssignLevels(bool highLevels, TWorkWatch* watch) {
+  if (watch) watch->Begin(NodeCount());
   ConsistencyCheck(false);
+  PollWork(watch);
   int32_t maxDepth = 0;
   std::vector<TLvlGraphLevel*> newLevels;
   {
     for (TLvlGraphNode* node : nodes_)
       for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetBackEdge(false);
-    TLeveler leveler(*this, highLevels);
+    TLeveler leveler(*this, highLevels, watch);
     leveler.VisitAll();
     maxDepth = leveler.MaxDepth();
     // Grow first, so that every level a node is about to enter exists.
@@ -172,8 +184,10 @@ void TLvlGraph::AssignLevels(bool highLevels) {
       newLevels.push_back(levels_[highLevels ? maxDepth - depth : depth]);
     }
   }
+  PollWork(watch);
   MoveNodesToLevels(newLevels);
   SetLevelCount(maxDepth + 1);
+  PollWork(watch);
   ConsistencyCheck(true);
 }
 
