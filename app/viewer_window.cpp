@@ -208,7 +208,7 @@ void TViewerWindow::ShowProgress() {
                                    QLatin1String(background_->Step())));
   // A step of unknown length shows a busy bar.
   const int permille = background_->Permille();
-  progress_->setRange(0, permille < 0 ? 0 : 1000);
+  progress_->setMaximum(permille < 0 ? 0 : 1000);
   if (permille >= 0) progress_->setValue(permille);
 }
 
@@ -231,6 +231,10 @@ void TViewerWindow::StartBackgroundOpen(const QString& path, const TReadOptions&
   progress_->setProperty("file", path);
   progress_->setLabelText(QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName()));
   connect(progress_, &QProgressDialog::canceled, this, &TViewerWindow::CancelOpen);
+  // The dialog shows itself only when its value moves, which a busy bar's never does.
+  QTimer::singleShot(progress_->minimumDuration(), this, [this, dialog = progress_] {
+    if (progress_ == dialog && background_) dialog->show();
+  });
   // The worker's end arrives through the event loop, so `read` is known by then.
   auto read = std::make_shared<const TBackgroundRead*>(nullptr);
   background_ = std::make_unique<TBackgroundRead>(this, path.toStdString(), options, BackgroundLayout(),

@@ -54,15 +54,18 @@ void RunLayoutSteps(TLvlGraph& graph, const TLayoutSettings& settings, const TLa
   begin(TLayoutStep::placement);
   graph.ScaleNodeSizes(settings.gapInFront, settings.gapBehind, settings.maxTotalSize, 1, settings.preferredTotalSize,
                        settings.minNodeSize, pixelPerWeight);
+  PollWork(watch);
   if (hooks.minimizeOverlappings)
     hooks.minimizeOverlappings(0, 1, 1);
   else
     graph.MinimizeOverlappings(0, 1, 1, -1);
+  PollWork(watch);
   graph.MinimizeOverlappings(settings.headerHeight, settings.gapInFront, settings.gapBehind, -1);
   // After the fixed pass, which would put the first node of every level back at the top:
   // why the balanced placement is an option here, not a handler of the first pass.
   if (settings.balancedPlacement) {
     PollWork(watch);
+    // The network simplex cannot be interrupted: a cancel waits for it.
     NameOutOfMemory("placing the nodes", [&] {
       PlaceNodesBalanced(graph, {.minPos = settings.headerHeight, .nodeGapInFront = settings.gapInFront,
                                  .nodeGapBehind = settings.gapBehind, .pixelPerWeight = pixelPerWeight});

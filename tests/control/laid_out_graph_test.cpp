@@ -13,6 +13,7 @@
 #include "graph/work_watch.h"
 #include "layout/layout_steps.h"
 #include "layout/random.h"
+#include "test_support.h"
 #include "tools/layout_dump.h"
 
 namespace gozinto {
@@ -77,6 +78,8 @@ std::unique_ptr<TCountingControl> MakeControl(const TSetup& setup) {
   if (setup.thorough) control->OnMinimizeCrossings = ThoroughCrossingsHandler();
   control->show();
   QApplication::processEvents();
+  control->viewport()->grab();  // the empty graph's run, not counted
+  control->crossingRuns = control->starts = control->ends = 0;
   return control;
 }
 
@@ -124,8 +127,10 @@ TEST(LaidOutGraphTest, WorkerLayoutDrawsAsTheControlsOwn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup.name);
-    // Two generator states: a program's first layout, and one after others have drawn.
+    // Two generator states: a program's first layout, and one after others have drawn (the
+    // thorough method never draws from it).
     for (const int drawnBefore : {0, 1000}) {
+      if (c.setup.thorough && drawnBefore > 0) continue;
       ReseedRandom();
       for (int i = 0; i < drawnBefore; ++i) RandomBelow(7);
       auto own = MakeControl(c.setup);
