@@ -176,6 +176,7 @@ QString TViewerWindow::TitleFor(const QString& fileName, const QString& caption)
 
 bool TViewerWindow::OpenFile(const QString& fileName, const TReadOptions& options) {
   const QString path = QFileInfo(fileName).absoluteFilePath();
+  startFile_.clear();  // a file opened before the first paint replaces the start's
   CancelOpen();
   if (QFileInfo(path).size() >= backgroundBytes_) {
     StartBackgroundOpen(path, options);

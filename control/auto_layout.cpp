@@ -19,19 +19,27 @@ void TCustomLvlGraphControl::AutoLayout() {
   DoStartAutoLayout();
   const int32_t textHeight = TextHeight();
   const TLayoutSettings settings = LayoutSettings();
+  const TLayoutHooks hooks{
+      .minimizeCrossings = [this] { MinimizeCrossings(); },
+      .crossingsDone = [&] { PlaceLevels(textHeight); },
+      .minimizeOverlappings = [this](int32_t minPos, int32_t gapInFront, int32_t gapBehind) {
+        MinimizeOverlappings(minPos, gapInFront, gapBehind);
+      }};
   const std::unique_ptr<TLaidOutGraph> adopted = std::move(adopted_);
-  if (adopted && adopted->settings == settings &&
+  if (adopted && adopted->settings.SameOrders(settings) &&
       (settings.crossings != TCrossingMethod::builtin || adopted->randomBefore == RandomState())) {
     SetRandomState(adopted->randomAfter);
-    pixelPerWeight_ = adopted->pixelPerWeight;
-    NameOutOfMemory("placing the levels", [&] { PlaceLevels(textHeight); });
+    NameOutOfMemory("placing the levels", hooks.crossingsDone);
+    if (adopted->settings == settings) {
+      pixelPerWeight_ = adopted->pixelPerWeight;
+    } else {
+      // Placed for another client height or font (a notices bar came or went since): placed
+      // again from where a new graph's nodes stand.
+      for (TLvlGraphNode* node : graph_->NodeList()) node->SetDrawPosition(0);
+      RunPlacementSteps(*graph_, settings, hooks, pixelPerWeight_);
+    }
   } else {
-    RunLayoutSteps(*graph_, settings,
-                   {.minimizeCrossings = [this] { MinimizeCrossings(); },
-                    .crossingsDone = [&] { PlaceLevels(textHeight); },
-                    .minimizeOverlappings = [this](int32_t minPos, int32_t gapInFront,
-                                                   int32_t gapBehind) { MinimizeOverlappings(minPos, gapInFront, gapBehind); }},
-                   pixelPerWeight_);
+    RunLayoutSteps(*graph_, settings, hooks, pixelPerWeight_);
   }
   if (nodeStyleRef_->Coloring() == lgncRGB) NameOutOfMemory("colouring the nodes", [&] { ColorNodesRGB(); });
   UpdateScrollBars();

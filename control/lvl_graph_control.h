@@ -87,8 +87,9 @@ public:
   /// this control's LayoutSettings captured before): the next layout run, still fired by the
   /// paint with OnStartAutoLayout and OnEndAutoLayout, only places the levels, colours (with
   /// lgncRGB) and updates the scroll ranges, and the process-wide generator continues from
-  /// where the run left its copy. When anything may have changed the layout in between (the
-  /// settings differ from the control's then, the built-in crossing step's generator has
+  /// where the run left its copy. Settings that differ only in what the placement steps read
+  /// (client height, gaps, header) run those steps again; when anything else may have changed
+  /// the layout in between (the other settings, the built-in crossing step's generator has
   /// drawn since, or the layout was invalidated again) the run lays out in full as usual.
   /// A control whose own AutoLayout or layout steps are replaced must not be given one.
   void ReplaceLaidOutGraph(TLaidOutGraph laidOut);

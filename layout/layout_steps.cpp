@@ -52,6 +52,12 @@ void RunLayoutSteps(TLvlGraph& graph, const TLayoutSettings& settings, const TLa
   if (hooks.crossingsDone) NameOutOfMemory("placing the levels", hooks.crossingsDone);
 
   begin(TLayoutStep::placement);
+  RunPlacementSteps(graph, settings, hooks, pixelPerWeight);
+}
+
+void RunPlacementSteps(TLvlGraph& graph, const TLayoutSettings& settings, const TLayoutHooks& hooks,
+                       float& pixelPerWeight) {
+  TWorkWatch* const watch = hooks.watch;
   graph.ScaleNodeSizes(settings.gapInFront, settings.gapBehind, settings.maxTotalSize, 1, settings.preferredTotalSize,
                        settings.minNodeSize, pixelPerWeight);
   PollWork(watch);

@@ -46,6 +46,12 @@ struct TLayoutSettings {
 
   /// Whether RunLayoutSteps can run these settings without the control's hooks.
   bool RunsWithoutControl() const { return crossings != TCrossingMethod::handler && !overlappingsHandler; }
+  /// Whether the steps up to the crossings (levels, splitting, orders) read the same values:
+  /// the placement steps read only the rest.
+  bool SameOrders(const TLayoutSettings& other) const {
+    return highLevels == other.highLevels && splitMode == other.splitMode && hiddenNodeBudget == other.hiddenNodeBudget &&
+           crossings == other.crossings && thorough == other.thorough;
+  }
   /// Field-wise equality.
   friend bool operator==(const TLayoutSettings&, const TLayoutSettings&) = default;
 };
@@ -75,6 +81,11 @@ struct TLayoutHooks {
 /// ELvlGraphError when the settings need a hook that `hooks` lacks.
 void RunLayoutSteps(TLvlGraph& graph, const TLayoutSettings& settings, const TLayoutHooks& hooks,
                     float& pixelPerWeight);
+/// Only the placement steps (node sizes, the overlap passes, the balanced placement), as
+/// RunLayoutSteps runs them, on a graph whose levels and orders are laid out and whose nodes
+/// all stand at 0 (the passes only ever move nodes down).
+void RunPlacementSteps(TLvlGraph& graph, const TLayoutSettings& settings, const TLayoutHooks& hooks,
+                       float& pixelPerWeight);
 
 /// A graph laid out away from the control that is to show it (see LayOutAway).
 struct TLaidOutGraph {

@@ -179,7 +179,7 @@ TEST(LaidOutGraphTest, StaleTakeoverLaysOutAgain) {
     taking->ReplaceLaidOutGraph(LayOutOnWorker(Read(text, setup), *taking));
     change.apply(*taking);
     taking->viewport()->grab();
-    const bool stale = change.name != std::string("nothing");
+    const bool stale = change.name != std::string("nothing") && change.name != std::string("client resized");
     EXPECT_EQ(taking->crossingRuns, stale ? 1 : 0);
     EXPECT_EQ(taking->ends, 1);
     EXPECT_FALSE(taking->LayoutNeeded());
@@ -187,6 +187,30 @@ TEST(LaidOutGraphTest, StaleTakeoverLaysOutAgain) {
     taking->InvalidateAutoLayout();
     taking->viewport()->grab();
     EXPECT_EQ(taking->crossingRuns, stale ? 2 : 1);
+  }
+  ReseedRandom();
+}
+
+// A client height that changed before the paint (a notices bar came or went) places the
+// nodes again without laying out the rest: as the control's own run at that height.
+TEST(LaidOutGraphTest, ResizedBeforeThePaintPlacesAgain) {
+  const std::string text = Generated();
+  for (const bool balanced : {false, true}) {
+    SCOPED_TRACE(balanced);
+    const TSetup setup{.name = "generated", .balanced = balanced, .caption = "Header"};
+    ReseedRandom();
+    auto own = MakeControl(setup);
+    own->resize(500, 180);
+    own->ReplaceGraph(Read(text, setup));
+    const std::string expected = Dump(*own);
+
+    ReseedRandom();
+    auto taking = MakeControl(setup);
+    TLaidOutGraph laidOut = LayOutOnWorker(Read(text, setup), *taking);
+    taking->resize(500, 180);
+    taking->ReplaceLaidOutGraph(std::move(laidOut));
+    EXPECT_EQ(Dump(*taking), expected);
+    EXPECT_EQ(taking->crossingRuns, 0);
   }
   ReseedRandom();
 }
