@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/background_read.h"
 #include "app/error_box.h"
@@ -26,6 +27,7 @@
 #include "control/lvl_graph_control.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
+#include "layout/random.h"
 #include "tools/drawing_image.h"
 
 namespace gozinto {
@@ -115,13 +117,7 @@ TViewerWindow::TViewerWindow(std::unique_ptr<TMainForm> form) : form_(form.get()
 
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(100);
-  connect(progressTimer_, &QTimer::timeout, this, [this] {
-    if (!background_ || !progress_) return;
-    progress_->setLabelText(QStringLiteral("Reading %1: %2\u2026")
-                                .arg(QFileInfo(progress_->property("file").toString()).fileName(),
-                                     QLatin1String(background_->Step())));
-    progress_->setValue(background_->Permille());
-  });
+  connect(progressTimer_, &QTimer::timeout, this, &TViewerWindow::ShowProgress);
 
   BuildPanels();
   BuildMenus();
@@ -139,7 +135,7 @@ TViewerWindow::~TViewerWindow() {
 
 TLvlGraphControl* TViewerWindow::Control() const { return form_->LvlGraphControl1(); }
 
-std::unique_ptr<TViewerWindow> TViewerWindow::Create(const TViewerCommandLine& commandLine) {
+std::unique_ptr<TViewerWindow> TViewerWindow::Create(const TViewerCommandLine& commandLine, TStartOpen when) {
   if (commandLine.file.isEmpty()) {
     std::unique_ptr<TViewerWindow> window(new TViewerWindow(TMainForm::Create()));
     const TReadReport& report = window->form_->Report();
@@ -153,8 +149,25 @@ std::unique_ptr<TViewerWindow> TViewerWindow::Create(const TViewerCommandLine& c
     return window;
   }
   std::unique_ptr<TViewerWindow> window(new TViewerWindow(TMainForm::CreateWithoutFile()));
-  window->OpenFile(commandLine.file, commandLine.reading);
+  if (when == TStartOpen::beforeShowing) {
+    window->OpenFile(commandLine.file, commandLine.reading);
+    return window;
+  }
+  window->startFile_ = commandLine.file;
+  window->startOptions_ = commandLine.reading;
+  window->emptySentence_->setText(
+      QStringLiteral("Reading \u201C%1\u201D\u2026").arg(QFileInfo(commandLine.file).fileName().toHtmlEscaped()));
+  window->emptySentence_->show();
+  window->Control()->viewport()->installEventFilter(window.get());
   return window;
+}
+
+void TViewerWindow::OpenStartFile() {
+  if (startFile_.isEmpty()) return;
+  const QString file = std::exchange(startFile_, QString());
+  Control()->viewport()->removeEventFilter(this);
+  emptySentence_->hide();
+  OpenFile(file, startOptions_);
 }
 
 QString TViewerWindow::TitleFor(const QString& fileName, const QString& caption) {
@@ -163,6 +176,7 @@ QString TViewerWindow::TitleFor(const QString& fileName, const QString& caption)
 
 bool TViewerWindow::OpenFile(const QString& fileName, const TReadOptions& options) {
   const QString path = QFileInfo(fileName).absoluteFilePath();
+  startFile_.clear();  // a file opened before the first paint replaces the start's
   CancelOpen();
   if (QFileInfo(path).size() >= backgroundBytes_) {
     StartBackgroundOpen(path, options);
@@ -188,6 +202,26 @@ bool TViewerWindow::OpenFile(const QString& fileName, const TReadOptions& option
   return true;
 }
 
+void TViewerWindow::ShowProgress() {
+  if (!background_ || !progress_) return;
+  progress_->setLabelText(QStringLiteral("Opening %1: %2\u2026")
+                              .arg(QFileInfo(progress_->property("file").toString()).fileName(),
+                                   QLatin1String(background_->Step())));
+  // A step of unknown length shows a busy bar.
+  const int permille = background_->Permille();
+  progress_->setMaximum(permille < 0 ? 0 : 1000);
+  if (permille >= 0) progress_->setValue(permille);
+}
+
+std::optional<TBackgroundLayout> TViewerWindow::BackgroundLayout() const {
+  TLvlGraphControl& control = *Control();
+  // Measured like the paint measures: the text height follows the font once the window exists.
+  if (!control.Options().testFlag(lgoAutoLayout) || !control.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+  TLayoutSettings settings = control.LayoutSettings();
+  if (!settings.RunsWithoutControl()) return std::nullopt;
+  return TBackgroundLayout{std::move(settings), RandomState()};
+}
+
 void TViewerWindow::StartBackgroundOpen(const QString& path, const TReadOptions& options) {
   progress_ = new QProgressDialog(this);
   progress_->setObjectName(QStringLiteral("ReadProgress"));
@@ -198,9 +232,13 @@ void TViewerWindow::StartBackgroundOpen(const QString& path, const TReadOptions&
   progress_->setProperty("file", path);
   progress_->setLabelText(QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName()));
   connect(progress_, &QProgressDialog::canceled, this, &TViewerWindow::CancelOpen);
+  // The dialog shows itself only when its value moves, which a busy bar's never does.
+  QTimer::singleShot(progress_->minimumDuration(), this, [this, dialog = progress_] {
+    if (progress_ == dialog && background_) dialog->show();
+  });
   // The worker's end arrives through the event loop, so `read` is known by then.
   auto read = std::make_shared<const TBackgroundRead*>(nullptr);
-  background_ = std::make_unique<TBackgroundRead>(this, path.toStdString(), options,
+  background_ = std::make_unique<TBackgroundRead>(this, path.toStdString(), options, BackgroundLayout(),
                                                   [this, read] { FinishBackgroundOpen(*read); });
   *read = background_.get();
   progressTimer_->start();
@@ -228,7 +266,10 @@ void TViewerWindow::FinishBackgroundOpen(const TBackgroundRead* read) {
     ShowErrorBox(this, QString::fromUtf8(done->error));
     return;
   }
-  Control()->ReplaceGraph(std::move(done->graph));
+  if (done->laidOut)
+    Control()->ReplaceLaidOutGraph(std::move(*done->laidOut));
+  else
+    Control()->ReplaceGraph(std::move(done->graph));
   Shown(pendingFile_, pendingOptions_, done->report);
 }
 
@@ -381,6 +422,9 @@ void TViewerWindow::resizeEvent(QResizeEvent* event) {
 
 bool TViewerWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == form_ && event->type() == QEvent::Resize) PlaceEmptySentence();
+  // Queued, so that the file is opened once this paint has reached the screen.
+  if (watched == Control()->viewport() && event->type() == QEvent::Paint && !startFile_.isEmpty())
+    QMetaObject::invokeMethod(this, &TViewerWindow::OpenStartFile, Qt::QueuedConnection);
   return QMainWindow::eventFilter(watched, event);
 }
 

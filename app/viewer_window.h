@@ -25,6 +25,7 @@ namespace gozinto {
 class TLvlGraphControl;
 class TMainForm;
 class TBackgroundRead;
+struct TBackgroundLayout;
 class TLvlGraph;
 class TNoticesBar;
 class TDetailsPanel;
@@ -36,10 +37,16 @@ struct TReadReport;
 class TViewerWindow : public QMainWindow {
   Q_OBJECT
 public:
+  // When the file of the command line is opened.
+  enum class TStartOpen {
+    beforeShowing,    // at once: an error goes to the error box before the window shows
+    afterFirstPaint,  // once the window has painted, empty but for a line saying what it reads
+  };
   // Without a file in `commandLine`, the form starts as it always has (demo.csv of the
   // working directory, its error box first); otherwise the form starts empty and the file is
-  // opened, an error going to the error box before the window shows.
-  static std::unique_ptr<TViewerWindow> Create(const TViewerCommandLine& commandLine);
+  // opened (OpenFile) as `when` says.
+  static std::unique_ptr<TViewerWindow> Create(const TViewerCommandLine& commandLine,
+                                               TStartOpen when = TStartOpen::beforeShowing);
   ~TViewerWindow() override;
 
   TMainForm* Form() const { return form_; }
@@ -113,6 +120,10 @@ private:
   // once for many changes).
   void UpdatePanels();
   void StartBackgroundOpen(const QString& path, const TReadOptions& options);
+  // What the worker lays out with: the control's settings now, when the steps can run
+  // without it; none leaves the layout to the control's paint.
+  std::optional<TBackgroundLayout> BackgroundLayout() const;
+  void ShowProgress();
   void FinishBackgroundOpen(const TBackgroundRead* read);
   void Shown(const QString& path, const TReadOptions& options, const TReadReport& report);
   void Restore(const TKept& kept);
@@ -124,6 +135,8 @@ private:
   void ShowSkippedLines();
   void PlaceEmptySentence();
   void UpdateLevels();
+
+  void OpenStartFile();
 
   TMainForm* form_;
   TNoticesBar* notices_;
@@ -139,8 +152,9 @@ private:
   int64_t edges_ = 0;
   std::vector<int64_t> skippedLines_;
   std::vector<std::string> skippedTexts_;
-  // Reading beyond this size takes about half a second and more, layout included.
-  qint64 backgroundBytes_ = 2 << 20;
+  // Reading and laying out beyond this size (about 8,000 lines) takes about half a second
+  // and more.
+  qint64 backgroundBytes_ = 256 << 10;
   std::unique_ptr<TBackgroundRead> background_;
   QProgressDialog* progress_ = nullptr;
   QTimer* progressTimer_;
@@ -152,6 +166,9 @@ private:
   TDetailsPanel* details_ = nullptr;
   TRequirementsPanel* requirements_ = nullptr;
   QTimer* panelsTimer_ = nullptr;
+  // The command line's file until the first paint opens it (TStartOpen::afterFirstPaint).
+  QString startFile_;
+  TReadOptions startOptions_;
 };
 
 }  // namespace gozinto

@@ -8,41 +8,74 @@
 #include "graph/error.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
-#include "layout/balanced_placement.h"
+#include "layout/layout_steps.h"
+#include "layout/random.h"
+#include "control/thorough_crossings_handler.h"
 
 namespace gozinto {
 
 void TCustomLvlGraphControl::AutoLayout() {
   TUpdateGuard update(*this);
   DoStartAutoLayout();
-  const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   const int32_t textHeight = TextHeight();
-  const int32_t headerHeight = HeaderHeight();
-
-  NameOutOfMemory("assigning levels", [&] { graph_->AssignLevels(options_.testFlag(lgoHighLevels)); });
-  graph_->SplitLongEdges(edgeStyleRef_->SplitMode(), hiddenNodeBudget_);
-  NameOutOfMemory("minimising crossings", [&] { MinimizeCrossings(); });
-  NameOutOfMemory("placing the levels", [&] { PlaceLevels(textHeight); });
-
-  const int32_t gapInFront = style.GapTop() + (style.CaptionPosition() == lgncTop ? textHeight : 0);
-  const int32_t gapBehind = style.GapBottom() + (style.CaptionPosition() == lgncBottom ? textHeight : 0);
-  const int32_t minNodeSize = RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f);
-  graph_->ScaleNodeSizes(gapInFront, gapBehind, 2 * ScreenHeight(), 1, ClientHeight() - headerHeight,
-                         minNodeSize, pixelPerWeight_);
-  MinimizeOverlappings(0, 1, 1);
-  graph_->MinimizeOverlappings(headerHeight, gapInFront, gapBehind, -1);
-  // After the fixed pass, which would put the first node of every level back at the top:
-  // why the balanced placement is an option here, not a handler of the first pass.
-  if (options_.testFlag(lgoBalancedPlacement))
-    NameOutOfMemory("placing the nodes", [&] {
-      PlaceNodesBalanced(*graph_, {.minPos = headerHeight, .nodeGapInFront = gapInFront,
-                                   .nodeGapBehind = gapBehind, .pixelPerWeight = pixelPerWeight_});
-    });
-  if (style.Coloring() == lgncRGB) NameOutOfMemory("colouring the nodes", [&] { ColorNodesRGB(); });
+  const TLayoutSettings settings = LayoutSettings();
+  const TLayoutHooks hooks{
+      .minimizeCrossings = [this] { MinimizeCrossings(); },
+      .crossingsDone = [&] { PlaceLevels(textHeight); },
+      .minimizeOverlappings = [this](int32_t minPos, int32_t gapInFront, int32_t gapBehind) {
+        MinimizeOverlappings(minPos, gapInFront, gapBehind);
+      }};
+  const std::unique_ptr<TLaidOutGraph> adopted = std::move(adopted_);
+  if (adopted && adopted->settings.SameOrders(settings) &&
+      (settings.crossings != TCrossingMethod::builtin || adopted->randomBefore == RandomState())) {
+    SetRandomState(adopted->randomAfter);
+    NameOutOfMemory("placing the levels", hooks.crossingsDone);
+    if (adopted->settings == settings) {
+      pixelPerWeight_ = adopted->pixelPerWeight;
+    } else {
+      // Placed for another client height or font (a notices bar came or went since): placed
+      // again from where a new graph's nodes stand.
+      for (TLvlGraphNode* node : graph_->NodeList()) node->SetDrawPosition(0);
+      RunPlacementSteps(*graph_, settings, hooks, pixelPerWeight_);
+    }
+  } else {
+    RunLayoutSteps(*graph_, settings, hooks, pixelPerWeight_);
+  }
+  if (nodeStyleRef_->Coloring() == lgncRGB) NameOutOfMemory("colouring the nodes", [&] { ColorNodesRGB(); });
   UpdateScrollBars();
   DoEndAutoLayout();
   // Last: the steps' own reports have set it again.
   layoutNeeded_ = false;
+}
+
+TLayoutSettings TCustomLvlGraphControl::LayoutSettings() const {
+  const TLvlGraphNodeStyle& style = *nodeStyleRef_;
+  const int32_t textHeight = TextHeight();
+  const int32_t headerHeight = HeaderHeight();
+  TLayoutSettings settings{
+      .highLevels = options_.testFlag(lgoHighLevels),
+      .splitMode = edgeStyleRef_->SplitMode(),
+      .hiddenNodeBudget = hiddenNodeBudget_,
+      .overlappingsHandler = static_cast<bool>(OnMinimizeOverlappings),
+      .headerHeight = headerHeight,
+      .gapInFront = style.GapTop() + (style.CaptionPosition() == lgncTop ? textHeight : 0),
+      .gapBehind = style.GapBottom() + (style.CaptionPosition() == lgncBottom ? textHeight : 0),
+      .minNodeSize = RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f),
+      .maxTotalSize = 2 * ScreenHeight(),
+      .preferredTotalSize = ClientHeight() - headerHeight,
+      .balancedPlacement = options_.testFlag(lgoBalancedPlacement)};
+  if (OnMinimizeCrossings) {
+    const auto* thorough = OnMinimizeCrossings.target<TThoroughCrossingsHandler>();
+    settings.crossings = thorough ? TCrossingMethod::thorough : TCrossingMethod::handler;
+    if (thorough) settings.thorough = thorough->options;
+  }
+  return settings;
+}
+
+void TCustomLvlGraphControl::ReplaceLaidOutGraph(TLaidOutGraph laidOut) {
+  TUpdateGuard update(*this);
+  ReplaceGraph(std::move(laidOut.graph));
+  if (layoutNeeded_) adopted_ = std::make_unique<TLaidOutGraph>(std::move(laidOut));
 }
 
 int32_t TCustomLvlGraphControl::HeaderHeight() const {

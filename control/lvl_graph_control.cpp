@@ -11,6 +11,7 @@
 #include "control/image_list.h"
 #include "control/node_style.h"
 #include "graph/lvl_graph.h"
+#include "layout/layout_steps.h"
 #include "layout/node_colors.h"
 
 namespace gozinto {
@@ -148,6 +149,8 @@ void TCustomLvlGraphControl::Invalidate() {
 }
 
 void TCustomLvlGraphControl::InvalidateAutoLayout() {
+  // A layout taken over is the layout of the graph as it was handed over.
+  adopted_.reset();
   if (options_ & lgoAutoLayout) layoutNeeded_ = true;
   Invalidate();
 }

@@ -23,6 +23,8 @@ class TLvlGraphNodeStyle;
 class TLvlGraphEdgeStyle;
 class TLvlGraphImageList;
 class TImageChangeLink;
+struct TLayoutSettings;
+struct TLaidOutGraph;
 
 /// A quantity label the last paint wrote (lgoEdgeQuantities).
 struct TEdgeQuantityLabel {
@@ -81,6 +83,22 @@ public:
   /// layout is marked as needed and OnSelectionChanged fires when a selection went away.
   /// For a graph filled elsewhere, for instance read off the GUI thread and handed over whole.
   void ReplaceGraph(std::unique_ptr<TLvlGraph> graph);
+  /// ReplaceGraph with a graph laid out elsewhere (LayOutAway in layout/layout_steps.h, with
+  /// this control's LayoutSettings captured before): the next layout run, still fired by the
+  /// paint with OnStartAutoLayout and OnEndAutoLayout, only places the levels, colours (with
+  /// lgncRGB) and updates the scroll ranges, and the process-wide generator continues from
+  /// where the run left its copy. Settings that differ only in what the placement steps read
+  /// (client height, gaps, header) run those steps again; when anything else may have changed
+  /// the layout in between (the other settings, the built-in crossing step's generator has
+  /// drawn since, or the layout was invalidated again) the run lays out in full as usual.
+  /// A control whose own AutoLayout or layout steps are replaced must not be given one.
+  void ReplaceLaidOutGraph(TLaidOutGraph laidOut);
+  /// What the GUI-free steps of a layout run would read now: options, split mode, hidden
+  /// node budget, crossing method (built-in, a TThoroughCrossingsHandler with its options,
+  /// or another handler), gaps and sizes from the font, node style, caption, client and
+  /// screen height. Read on the GUI thread; the window should exist, since the text height
+  /// does not follow the font before.
+  TLayoutSettings LayoutSettings() const;
   /// The owned node style; change its properties directly.
   TLvlGraphNodeStyle* NodeStyle() const { return nodeStyleRef_; }
   /// Copies the given style into the owned one (Assign); the owned object stays.
@@ -461,6 +479,8 @@ private:
   TLvlGraphEdgeStyle* edgeStyleRef_ = nullptr;
   TLvlGraphEdge* edgeNearMouse_ = nullptr;
   std::unique_ptr<TLvlGraph> graph_;
+  // The layout ReplaceLaidOutGraph took over, until the next layout run uses or drops it.
+  std::unique_ptr<TLaidOutGraph> adopted_;
   std::unique_ptr<TImageChangeLink> imageChangeLink_;
   TLvlGraphImageList* images_ = nullptr;
   std::unique_ptr<TLvlGraphNodeStyle> nodeStyle_;

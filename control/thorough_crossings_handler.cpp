@@ -3,7 +3,7 @@
 namespace gozinto {
 
 TCustomLvlGraphControl::TNotifyEvent ThoroughCrossingsHandler(const TThoroughCrossingsOptions& options) {
-  return [options](TCustomLvlGraphControl* sender) { MinimizeCrossingsThoroughly(*sender->Graph(), options); };
+  return TThoroughCrossingsHandler{options};
 }
 
 }  // namespace gozinto

@@ -11,6 +11,14 @@
 
 namespace gozinto {
 
+/// The handler's type: a control recognises it in OnMinimizeCrossings (std::function's
+/// target), so that its layout settings name the method and its options and a layout made
+/// off the GUI thread runs the same.
+struct TThoroughCrossingsHandler {
+  TThoroughCrossingsOptions options;
+  void operator()(TCustomLvlGraphControl* sender) const { MinimizeCrossingsThoroughly(*sender->Graph(), options); }
+};
+
 /// Runs MinimizeCrossingsThoroughly with `options` on the sender's graph.
 TCustomLvlGraphControl::TNotifyEvent ThoroughCrossingsHandler(const TThoroughCrossingsOptions& options = {});
 

@@ -16,6 +16,8 @@
 
 namespace gozinto {
 
+struct TWorkWatch;
+
 /// Node colours indexed like the graph's nodes (TLvlGraph::SetNodeColors).
 using TKynCtrlPalette = std::vector<TColor16>;
 
@@ -144,8 +146,9 @@ public:
   /// cycle runs to a higher level, the graph gets exactly the levels it needs, and
   /// BackEdge marks the edges that close cycles. Nodes go as close to level 0 as their
   /// predecessors allow, or with `highLevels` as close to the last level as their
-  /// successors allow. Runs ConsistencyCheck before and after.
-  void AssignLevels(bool highLevels);
+  /// successors allow. Runs ConsistencyCheck before and after. A `watch` counts the nodes
+  /// entered and may cancel (EWorkCancelled, leaving the graph half levelled).
+  void AssignLevels(bool highLevels, TWorkWatch* watch = nullptr);
   /// The graph's self-test: levels numbered in order, every node on exactly one level of
   /// this graph, every edge in both its ends' lists and, with `withBackEdge`, every edge's
   /// BackEdge equal to IsBackEdge. Raises on the first
@@ -156,8 +159,9 @@ public:
   /// edge's weight (added up where chains share an edge). Hidden nodes stay in the graph.
   /// When the split needs more than `maxHiddenNodes` hidden nodes (none when negative)
   /// raises ELvlGraphError naming the count before anything changes; running out of memory
-  /// while splitting raises ELvlGraphError naming the count too.
-  void SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHiddenNodes = -1);
+  /// while splitting raises ELvlGraphError naming the count too. A `watch` counts the edges
+  /// handled and may cancel (EWorkCancelled, leaving the graph half split).
+  void SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHiddenNodes = -1, TWorkWatch* watch = nullptr);
   /// The hidden nodes SplitLongEdges(`splitMode`) would create now, counted in one pass
   /// over the edges without creating any.
   int64_t HiddenNodesToSplit(TLvlGraphEdgeSplitMode splitMode) const;

@@ -16,6 +16,7 @@
 #include "graph.h"
 #include "read_notices.h"
 #include "read_options.h"
+#include "work_watch.h"
 
 namespace gozinto {
 
@@ -71,17 +72,10 @@ struct TCheckedText {
 /// Watches a read from another thread: `done` counts the characters of the text behind the
 /// lines handled so far, of `total`; a set `cancelled` ends the read with EReadCancelled at
 /// the next few thousand lines.
-struct TReadWatch {
-  std::atomic<bool> cancelled{false};  ///< set to end the read
-  std::atomic<int64_t> done{0};        ///< characters handled so far
-  std::atomic<int64_t> total{0};       ///< characters in all
-};
+using TReadWatch = TWorkWatch;
 
 /// A read that TReadWatch::cancelled ended; the graph holds the lines before it.
-class EReadCancelled : public std::runtime_error {
-public:
-  EReadCancelled() : std::runtime_error("cancelled") {}
-};
+using EReadCancelled = EWorkCancelled;
 
 /// ReadFileBytes + DecodeText, then every line checked as ReadEdges would read it: raises
 /// exactly the errors ReadGraphFile raises, without touching any graph, so that a viewer

@@ -18,6 +18,7 @@
 #include "graph/graph.h"
 #include "graph/level.h"
 #include "graph/node.h"
+#include "graph/work_watch.h"
 #include "layout/node_index.h"
 
 namespace gozinto {
@@ -37,7 +38,8 @@ struct TGraphLevelerNode {
 // its edge, not when it is found.
 class TLeveler {
 public:
-  TLeveler(const TLvlGraph& graph, bool highLevels) : index_(graph), highLevels_(highLevels) {
+  TLeveler(const TLvlGraph& graph, bool highLevels, TWorkWatch* watch)
+      : index_(graph), highLevels_(highLevels), watch_(watch) {
     records_.resize(static_cast<size_t>(graph.NodeCount()));
     for (int32_t i = 0; i < graph.NodeCount(); ++i) records_[i].Node = graph.Nodes(i);
   }
@@ -64,6 +66,10 @@ private:
     TGraphLevelerNode& r = records_[record];
     r.InPath = true;
     r.Visited = true;
+    if (watch_ && ++entered_ % kWatchEvery == 0) {
+      watch_->Poll();
+      watch_->done = entered_;
+    }
     stack_.push_back({record, 0, static_cast<int32_t>(NeighbourEdges(r.Node).size())});
   }
 
@@ -97,8 +103,12 @@ private:
     }
   }
 
+  static constexpr int64_t kWatchEvery = 4096;
+
   TNodeIndex index_;
   bool highLevels_;
+  TWorkWatch* watch_;
+  int64_t entered_ = 0;
   std::vector<TGraphLevelerNode> records_;
   std::vector<TFrame> stack_;
   int32_t maxDepth_ = 0;
@@ -152,41 +162,21 @@ private:
   std::unordered_map<const TLvlGraphEdge*, const TLvlGraphNode*> owners_;
 };
 
-}  // namespace
-
-void TLvlGraph::AssignLevels(bool highLevels) {
-  ConsistencyCheck(false);
-  int32_t maxDepth = 0;
-  std::vector<TLvlGraphLevel*> newLevels;
-  {
-    for (TLvlGraphNode* node : nodes_)
-      for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetBackEdge(false);
-    TLeveler leveler(*this, highLevels);
-    leveler.VisitAll();
-    maxDepth = leveler.MaxDepth();
-    // Grow first, so that every level a node is about to enter exists.
-    SetLevelCount(std::max(LevelCount(), maxDepth + 1));
-    newLevels.reserve(static_cast<size_t>(NodeCount()));
-    for (int32_t i = 0; i < NodeCount(); ++i) {
-      const int32_t depth = leveler.Depth(i);
-      newLevels.push_back(levels_[highLevels ? maxDepth - depth : depth]);
-    }
-  }
-  MoveNodesToLevels(newLevels);
-  SetLevelCount(maxDepth + 1);
-  ConsistencyCheck(true);
-}
-
-void TLvlGraph::ConsistencyCheck(bool withBackEdge) const {
+// TLvlGraph::ConsistencyCheck, with a watch that may cancel it.
+void CheckConsistency(const TLvlGraph& graph, bool withBackEdge, const TWorkWatch* watch) {
+  constexpr int64_t kWatchEvery = 4096;
+  int64_t seen = 0;
   // Which nodes some level lists, so far: a node met twice fails at its second position.
   // Graph nodes are marked by index; anything else a corrupted list holds goes to a set.
-  const TNodeIndex index(*this);
-  std::vector<const TLvlGraphLevel*> listedOn(static_cast<size_t>(NodeCount()), nullptr);
+  const TNodeIndex index(graph);
+  PollWork(watch);
+  std::vector<const TLvlGraphLevel*> listedOn(static_cast<size_t>(graph.NodeCount()), nullptr);
   std::unordered_set<const TLvlGraphNode*> listedStrangers;
-  for (int32_t i = 0; i < LevelCount(); ++i) {
-    const TLvlGraphLevel* level = levels_[i];
+  for (int32_t i = 0; i < graph.LevelCount(); ++i) {
+    const TLvlGraphLevel* level = graph.Levels(i);
     if (level->Index() != i) RaiseInconsistency();
     for (const TLvlGraphNode* node : level->NodeList()) {
+      if (watch && ++seen % kWatchEvery == 0) watch->Poll();
       if (node->Level() != level) RaiseInconsistency();
       const int32_t n = index.Of(node);
       const bool first = n >= 0 ? std::exchange(listedOn[n], level) == nullptr
@@ -195,10 +185,13 @@ void TLvlGraph::ConsistencyCheck(bool withBackEdge) const {
     }
   }
 
-  const TListMembership inLists(*this, true);
-  const TListMembership outLists(*this, false);
-  for (int32_t n = 0; n < NodeCount(); ++n) {
-    const TLvlGraphNode* node = nodes_[n];
+  PollWork(watch);
+  const TListMembership inLists(graph, true);
+  PollWork(watch);
+  const TListMembership outLists(graph, false);
+  for (int32_t n = 0; n < graph.NodeCount(); ++n) {
+    if (watch && n % kWatchEvery == 0) watch->Poll();
+    const TLvlGraphNode* node = graph.Nodes(n);
     for (TLvlGraphEdge* edge : node->OutEdgeList()) {
       if (edge->Source() != node) RaiseInconsistency();
       if (!inLists.Holds(edge->Target(), edge)) RaiseInconsistency();
@@ -213,5 +206,36 @@ void TLvlGraph::ConsistencyCheck(bool withBackEdge) const {
     if (listedOn[n] == nullptr && node->Level()->IndexOf(node) < 0) RaiseInconsistency();
   }
 }
+
+}  // namespace
+
+void TLvlGraph::AssignLevels(bool highLevels, TWorkWatch* watch) {
+  if (watch) watch->Begin(NodeCount());
+  CheckConsistency(*this, false, watch);
+  int32_t maxDepth = 0;
+  std::vector<TLvlGraphLevel*> newLevels;
+  {
+    for (TLvlGraphNode* node : nodes_)
+      for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetBackEdge(false);
+    TLeveler leveler(*this, highLevels, watch);
+    PollWork(watch);
+    leveler.VisitAll();
+    maxDepth = leveler.MaxDepth();
+    // Grow first, so that every level a node is about to enter exists.
+    SetLevelCount(std::max(LevelCount(), maxDepth + 1));
+    newLevels.reserve(static_cast<size_t>(NodeCount()));
+    for (int32_t i = 0; i < NodeCount(); ++i) {
+      const int32_t depth = leveler.Depth(i);
+      newLevels.push_back(levels_[highLevels ? maxDepth - depth : depth]);
+    }
+  }
+  PollWork(watch);
+  MoveNodesToLevels(newLevels);
+  SetLevelCount(maxDepth + 1);
+  CheckConsistency(*this, true, watch);
+}
+
+void TLvlGraph::ConsistencyCheck(bool withBackEdge) const { CheckConsistency(*this, withBackEdge, nullptr); }
+
 
 }  // namespace gozinto

@@ -22,4 +22,6 @@ void ReseedRandom(uint32_t seed) { Generator().seed(seed); }
 
 const std::mt19937& RandomState() { return Generator(); }
 
+void SetRandomState(const std::mt19937& state) { Generator() = state; }
+
 }  // namespace gozinto

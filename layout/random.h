@@ -25,4 +25,9 @@ void ReseedRandom(uint32_t seed = std::mt19937::default_seed);
 /// The generator's current state, so a caller can compare how far two runs advanced it.
 const std::mt19937& RandomState();
 
+/// Continues the sequence from `state`: for a control taking over a layout that drew from a
+/// copy of the generator on another thread, so that the layouts after it are those of a
+/// program that laid out on one thread.
+void SetRandomState(const std::mt19937& state);
+
 }  // namespace gozinto

@@ -15,6 +15,7 @@
 #include "graph/graph.h"
 #include "graph/level.h"
 #include "graph/node.h"
+#include "graph/work_watch.h"
 #include "layout/node_index.h"
 
 namespace gozinto {
@@ -122,11 +123,17 @@ struct TReach {
   int64_t below = 0;
 };
 
-void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode) {
+void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, TWorkWatch* watch) {
+  constexpr int32_t kWatchEvery = 4096;
   const int32_t count = graph.NodeCount();
   std::vector<TNodeInfo> infos = CountLongEdges(graph);
   const TNodeIndex index(graph);
+  if (watch) watch->Begin(count);
   for (int32_t i = 0; i < count; ++i) {
+    if (watch && i % kWatchEvery == 0) {
+      watch->Poll();
+      watch->done = i;
+    }
     TLvlGraphNode* source = graph.Nodes(i);
     // From the last out-edge to the first: destroying an edge and appending chain edges
     // leave the positions still to be visited where they are.
@@ -174,16 +181,17 @@ int64_t TLvlGraph::HiddenNodesToSplit(TLvlGraphEdgeSplitMode splitMode) const {
   return total;
 }
 
-void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHiddenNodes) {
+void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHiddenNodes, TWorkWatch* watch) {
   if (splitMode == lgesNone) return;
   const int64_t needed = HiddenNodesToSplit(splitMode);
+  PollWork(watch);
   if (maxHiddenNodes >= 0 && needed > maxHiddenNodes)
     throw ELvlGraphError("Splitting the long edges with " + std::string(SplitModeName(splitMode)) + " needs " +
                          std::to_string(needed) + " hidden nodes, more than the " + std::to_string(maxHiddenNodes) +
                          " allowed: choose lgesNone or a split mode that merges long edges (lgesMergeSource, "
                          "lgesMergeTarget, lgesMergeHighest), or allow more hidden nodes");
   try {
-    SplitEachLongEdge(*this, splitMode);
+    SplitEachLongEdge(*this, splitMode, watch);
   } catch (const std::bad_alloc&) {
     throw ELvlGraphError("Out of memory while splitting the long edges with " + std::string(SplitModeName(splitMode)) +
                          ": they need " + std::to_string(needed) + " hidden nodes");

@@ -7,10 +7,14 @@
 
 namespace gozinto {
 
-void MinimizeCrossings(TLvlGraph& graph, TMinimizeCrossingsStats* stats) {
+void MinimizeCrossings(TLvlGraph& graph, TMinimizeCrossingsStats* stats, const TWorkWatch* watch,
+                       std::mt19937* generator) {
   TMinimizeCrossingsStats result;
   if (graph.LevelCount() >= 2 && graph.NodeCount() >= 3) {
     TMinXGraph mirror(graph);
+    mirror.UseWatch(watch);
+    if (generator) mirror.UseGenerator(*generator);
+    PollWork(watch);
     if (!mirror.Pairs.empty()) {
       result.searched = true;
       result.startCrossings = mirror.CrossingCount;

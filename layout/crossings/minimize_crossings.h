@@ -10,8 +10,10 @@
 // pair_weighing.h (a pair's SwitchDiff), minx_best_order.h, minx_hub_positions.h.
 #include <cstdint>
 #include <optional>
+#include <random>
 
 #include "../../graph/graph.h"
+#include "../../graph/work_watch.h"
 
 namespace gozinto {
 
@@ -47,7 +49,11 @@ struct TMinimizeCrossingsStats {
 /// min(NodeCount², 100000); a pass takes at most NodeCount × 100 steps. The best order
 /// seen (the later one on equal counts) is written back. Every node of the graph must sit
 /// on one of its levels. Draws NodeCount values from the process-wide generator per
-/// reshuffle and reports nothing.
-void MinimizeCrossings(TLvlGraph& graph, TMinimizeCrossingsStats* stats);
+/// reshuffle and reports nothing. A `watch` is polled per pass, per level of a reshuffle and
+/// every few thousand steps; its cancel raises EWorkCancelled and leaves the graph's order
+/// as it was.
+/// With `generator` the reshuffles draw from it instead of the process-wide one.
+void MinimizeCrossings(TLvlGraph& graph, TMinimizeCrossingsStats* stats, const TWorkWatch* watch = nullptr,
+                       std::mt19937* generator = nullptr);
 
 }  // namespace gozinto

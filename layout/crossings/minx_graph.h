@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "graph/work_watch.h"
 #include "layout/crossings/crossing_count.h"
 #include "layout/crossings/minx_best_order.h"
 #include "layout/crossings/bucket_queue.h"
@@ -124,6 +125,8 @@ public:
   void UnbindAllPairs();
   // Shuffles draw from `generator` from now on instead of the process-wide one.
   void UseGenerator(std::mt19937& generator) { generator_ = &generator; }
+  // Passes, reshuffles and every few thousand steps poll `watch` (none: never cancelled).
+  void UseWatch(const TWorkWatch* watch) { watch_ = watch; }
   void Shuffle();
   // Switches the lowest pair until it is none or 0, MaxSteps switches were made or the
   // best count is 0; every lowest-pair look-up adds 1 to Steps.
@@ -161,6 +164,7 @@ private:
 
   std::vector<TMinXNode> nodes_;
   std::mt19937* generator_ = nullptr;
+  const TWorkWatch* watch_ = nullptr;
   std::unordered_map<TMinXNode* const*, TListIndex> listIndex_;
   TMinXHubPositions hubPositions_;
   std::vector<std::pair<int32_t, int32_t>> besideHub_;  // scratch of UpdateBesideHub

@@ -130,6 +130,7 @@ void TMinXGraph::UnbindAllPairs() { buckets_.UnbindAll(Pairs); }
 void TMinXGraph::Shuffle() {
   UnbindAllPairs();
   for (TMinXLevel& level : Levels) {
+    PollWork(watch_);
     const int32_t n = static_cast<int32_t>(level.Nodes.size());
     for (int32_t j = 0; j < n; ++j) {
       const int32_t k = generator_ ? RandomBelow(*generator_, n) : RandomBelow(n);
@@ -142,10 +143,12 @@ void TMinXGraph::Shuffle() {
 }
 
 void TMinXGraph::SearchPass(int64_t maxSteps, int64_t& steps) {
+  constexpr int64_t kWatchEvery = 4096;
   ++Passes;
+  PollWork(watch_);
   while (maxSteps > 0 && BestCrossingCount != 0) {
     TMinXPair* pair = GetLowestPair();
-    ++steps;
+    if (++steps % kWatchEvery == 0) PollWork(watch_);
     if (!pair || pair->SwitchDiff == 0) break;
     SwitchPair(*pair);
     --maxSteps;

@@ -96,10 +96,11 @@ std::vector<int32_t> PerturbedOrder(const TThoroughLayers& layers, std::vector<i
 // built-in step finds in a program that has not drawn before. Starting from it, the
 // method never ends above the built-in step there. The graph stays as it is.
 std::vector<int32_t> BuiltinSearchOrder(TLvlGraph& graph, const TThoroughLayers& layers,
-                                        TThoroughCrossingsStats& stats) {
+                                        TThoroughCrossingsStats& stats, const TWorkWatch* watch) {
   TMinXGraph mirror(graph);
   std::mt19937 generator;
   mirror.UseGenerator(generator);
+  mirror.UseWatch(watch);
   mirror.StoreAsBest(false);
   mirror.Minimize();
   stats.builtinCrossings = mirror.BestCrossingCount;
@@ -128,9 +129,13 @@ constexpr TStart kLaterStarts[] = {{TStartOrder::shuffled, TThoroughKey::barycen
 // One run of the method: the work tables and what the starts found so far.
 class TThoroughRun {
 public:
-  TThoroughRun(TLvlGraph& graph, const TThoroughCrossingsOptions& options, TThoroughCrossingsStats& result)
+  TThoroughRun(TLvlGraph& graph, const TThoroughCrossingsOptions& options, TThoroughCrossingsStats& result,
+               const TWorkWatch* watch)
       : graph_(graph), options_(options), result_(result), layers_(graph), given_(layers_.Snapshot()),
-        sweeper_(layers_), sifter_(layers_), components_(layers_), generator_(options.seed) {}
+        sweeper_(layers_), sifter_(layers_), components_(layers_), generator_(options.seed), watch_(watch) {
+    sweeper_.UseWatch(watch);
+    sifter_.UseWatch(watch);
+  }
 
   bool Searchable() const { return layers_.Widest() >= 2; }
   int64_t Count() const { return layers_.Count(); }
@@ -154,6 +159,7 @@ private:
   TThoroughSifter sifter_;
   TThoroughComponents components_;
   std::mt19937 generator_;
+  const TWorkWatch* watch_;
 };
 
 std::optional<std::vector<int32_t>> TThoroughRun::StartingOrder(TStartOrder order) {
@@ -166,7 +172,7 @@ std::optional<std::vector<int32_t>> TThoroughRun::StartingOrder(TStartOrder orde
       return BreadthFirstOrder(layers_, false);
     case TStartOrder::builtin:
       if (!options_.builtinStart) return std::nullopt;
-      return BuiltinSearchOrder(graph_, layers_, result_);
+      return BuiltinSearchOrder(graph_, layers_, result_, watch_);
     case TStartOrder::shuffled:
       return ShuffledOrder(layers_, generator_);
     case TStartOrder::perturbed:
@@ -203,6 +209,7 @@ int64_t TThoroughRun::TryStarts() {
   for (int32_t start = 0; start < starts && best > 0; ++start) {
     const bool fixed = start < kFixedStartCount;
     const TStart& plan = fixed ? kFixedStarts[start] : kLaterStarts[(start - kFixedStartCount) % 2];
+    PollWork(watch_);
     std::optional<std::vector<int32_t>> order = StartingOrder(plan.order);
     if (!order) continue;
     layers_.Restore(*order);
@@ -252,6 +259,7 @@ int64_t TThoroughRun::Finish(int64_t best) {
   // nothing, from the order found; it stores only orders that are no worse.
   const TLevelOrders found = layers_.GraphOrders();
   TMinXGraph mirror(graph_, &found);
+  mirror.UseWatch(watch_);
   mirror.StoreAsBest(false);
   int64_t steps = 1;
   mirror.SearchPass(int64_t{graph_.NodeCount()} * 2, steps);
@@ -263,10 +271,10 @@ int64_t TThoroughRun::Finish(int64_t best) {
 }  // namespace
 
 void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptions& options,
-                                 TThoroughCrossingsStats* stats) {
+                                 TThoroughCrossingsStats* stats, const TWorkWatch* watch) {
   TThoroughCrossingsStats result;
   if (graph.LevelCount() >= 2 && graph.NodeCount() >= 3) {
-    TThoroughRun run(graph, options, result);
+    TThoroughRun run(graph, options, result, watch);
     if (run.Searchable()) {
       result.searched = true;
       result.startCrossings = run.Count();

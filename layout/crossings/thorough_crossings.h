@@ -35,6 +35,7 @@
 #include <optional>
 
 #include "../../graph/graph.h"
+#include "../../graph/work_watch.h"
 
 namespace gozinto {
 
@@ -63,6 +64,9 @@ struct TThoroughCrossingsOptions {
   int64_t subtreeVisitsPerEdge = 2000;
   bool finishingPass = true;     ///< one greedy pass of the built-in switch search at the end
   uint32_t seed = 1;             ///< seed of the method's own generator (shuffled starts)
+
+  /// Field-wise equality.
+  friend bool operator==(const TThoroughCrossingsOptions&, const TThoroughCrossingsOptions&) = default;
 };
 
 /// Counters of one MinimizeCrossingsThoroughly run.
@@ -81,8 +85,10 @@ struct TThoroughCrossingsStats {
 };
 
 /// Reorders the nodes inside the graph's levels. Every node must sit on one of the graph's
-/// levels. Reports nothing; never draws from the process-wide generator.
+/// levels. Reports nothing; never draws from the process-wide generator. A `watch` is
+/// polled per start and per level of every sweep and sifting round; its cancel raises
+/// EWorkCancelled and may leave the graph's order half written.
 void MinimizeCrossingsThoroughly(TLvlGraph& graph, const TThoroughCrossingsOptions& options = {},
-                                 TThoroughCrossingsStats* stats = nullptr);
+                                 TThoroughCrossingsStats* stats = nullptr, const TWorkWatch* watch = nullptr);
 
 }  // namespace gozinto

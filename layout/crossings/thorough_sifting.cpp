@@ -57,8 +57,14 @@ int64_t TThoroughSifter::Sift(int64_t count, int32_t window, int32_t maxRounds) 
   const int32_t levels = layers_.LevelCount();
   for (int32_t round = 0; round < maxRounds && count > 0; ++round) {
     const int64_t before = count;
-    for (int32_t i = 0; i < levels && count > 0; ++i) count += SiftLevel(i, window);
-    for (int32_t i = levels - 2; i >= 0 && count > 0; --i) count += SiftLevel(i, window);
+    for (int32_t i = 0; i < levels && count > 0; ++i) {
+      PollWork(watch_);
+      count += SiftLevel(i, window);
+    }
+    for (int32_t i = levels - 2; i >= 0 && count > 0; --i) {
+      PollWork(watch_);
+      count += SiftLevel(i, window);
+    }
     if (count == before) break;
   }
   return count;

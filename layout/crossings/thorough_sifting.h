@@ -25,12 +25,15 @@ public:
   int64_t Sift(int64_t count, int32_t window, int32_t maxRounds);
 
   int64_t Moves() const { return moves_; }
+  // Polled once per level (none: never cancelled).
+  void UseWatch(const TWorkWatch* watch) { watch_ = watch; }
 
 private:
   TThoroughLayers& layers_;
   TThoroughSides sides_;
   std::vector<int32_t> nodes_;
   int64_t moves_ = 0;
+  const TWorkWatch* watch_ = nullptr;
 };
 
 }  // namespace gozinto

@@ -118,11 +118,13 @@ int64_t TThoroughSweeper::Sweep(int64_t count, TThoroughKey key, int32_t maxIter
     ++idle;
     const bool swapTies = iteration % 2 == 1;
     for (int32_t i = 1; i < levels; ++i) {
+      PollWork(watch_);
       OrderByNeighbours(i, true, key);
       Transpose(i, transposePasses, swapTies);
     }
     if (!consider()) break;
     for (int32_t i = levels - 2; i >= 0; --i) {
+      PollWork(watch_);
       OrderByNeighbours(i, false, key);
       Transpose(i, transposePasses, swapTies);
     }

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "graph/work_watch.h"
 #include "layout/crossings/pair_weighing.h"
 #include "layout/crossings/thorough_layers.h"
 
@@ -65,11 +66,14 @@ public:
                 int32_t transposePasses);
 
   int64_t HalfSweeps() const { return halfSweeps_; }
+  // Polled once per level (none: never cancelled).
+  void UseWatch(const TWorkWatch* watch) { watch_ = watch; }
 
 private:
   TThoroughLayers& layers_;
   TThoroughSides sides_;
   int64_t halfSweeps_ = 0;
+  const TWorkWatch* watch_ = nullptr;
   struct TKey {
     int64_t num;
     int64_t den;

@@ -406,6 +406,86 @@ TEST_F(ViewerWindowTest, CancelOfAMillionLineRead) {
   EXPECT_TRUE(messages_.isEmpty());
 }
 
+// A million lines with a million parts: the layout steps run long on the worker.
+QByteArray MillionPartLines() {
+  QByteArray lines;
+  lines.reserve(1000000 * 20);
+  for (int i = 1; i <= 1000000; ++i)
+    lines += "Part " + QByteArray::number(i / 3) + ";Part " + QByteArray::number(i) + "\n";
+  return lines;
+}
+
+TEST_F(ViewerWindowTest, CancelOfAMillionLineLayout) {
+  auto window = Open(Write(QStringLiteral("small.csv"), "Car;Wheel\n"));
+  window->show();
+  QApplication::processEvents();
+  const QString file = Write(QStringLiteral("million.csv"), MillionPartLines());
+  ASSERT_TRUE(window->OpenFile(file, {}));
+  ASSERT_TRUE(window->Busy());
+  auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("ReadProgress"));
+  ASSERT_TRUE(progress);
+  // Reading a million lines takes a while under the sanitizers: wait for a layout step.
+  const QStringList layoutSteps{QStringLiteral("levels"), QStringLiteral("long edges"), QStringLiteral("crossings"),
+                                QStringLiteral("placing")};
+  auto inLayout = [&] {
+    for (const QString& step : layoutSteps)
+      if (progress->labelText().contains(step)) return true;
+    return false;
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (window->Busy() && !inLayout() && waited.elapsed() < 240000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(20);
+  }
+  ASSERT_TRUE(window->Busy()) << "laid out before it could be cancelled";
+  ASSERT_TRUE(inLayout()) << progress->labelText().toStdString();
+  EXPECT_TRUE(progress->isVisible());
+  auto* cancel = progress->findChild<QPushButton*>();
+  ASSERT_TRUE(cancel);
+  QElapsedTimer timer;
+  timer.start();
+  cancel->click();  // joins the worker: returns only once it has ended
+  EXPECT_FALSE(window->Busy());
+  RecordProperty("cancel_ms", static_cast<int>(timer.elapsed()));
+  RecordProperty("cancelled_in", progress->labelText().toStdString());
+  QApplication::processEvents();
+  EXPECT_EQ(Edges(*window), "Wheel->Car");
+  EXPECT_EQ(window->CurrentFile(), dir_.filePath(QStringLiteral("small.csv")));
+  EXPECT_TRUE(messages_.isEmpty());
+}
+
+// The program's start: the window paints before the file is read, saying what it reads;
+// the file follows right after that paint.
+TEST_F(ViewerWindowTest, StartFilePaintsTheWindowFirst) {
+  const QString file = Write(QStringLiteral("car.csv"), "Car;Wheel\nCar;Axle\n");
+  auto window = TViewerWindow::Create(
+      ParseViewerCommandLine({QStringLiteral("gozintograph"), QStringLiteral("car.csv")}, dir_.path()),
+      TViewerWindow::TStartOpen::afterFirstPaint);
+  EXPECT_EQ(window->Control()->Graph()->NodeCount(), 0);
+  EXPECT_TRUE(window->CurrentFile().isEmpty());
+  EXPECT_EQ(window->EmptySentence()->text(), QStringLiteral("Reading \u201Ccar.csv\u201D\u2026"));
+  int paintsWithoutGraph = 0;
+  window->Control()->OnDrawStep = [&](TCustomLvlGraphControl* sender, TLvlGraphDrawStep step, bool&) {
+    if (step == lgdsFinish && sender->Graph()->NodeCount() == 0) ++paintsWithoutGraph;
+  };
+  window->show();
+  ASSERT_TRUE(WaitFor([&] { return window->CurrentFile() == file; }));
+  EXPECT_GE(paintsWithoutGraph, 1);
+  EXPECT_EQ(Edges(*window), "Wheel->Car Axle->Car");
+  EXPECT_FALSE(window->EmptySentence()->isVisible());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("car.csv \u2013 ") + kCaption);
+
+  // A file that cannot be read goes to the error box over the shown window.
+  auto missing = TViewerWindow::Create(
+      ParseViewerCommandLine({QStringLiteral("gozintograph"), QStringLiteral("gone.csv")}, dir_.path()),
+      TViewerWindow::TStartOpen::afterFirstPaint);
+  missing->show();
+  ASSERT_TRUE(WaitFor([&] { return !messages_.isEmpty(); }));
+  EXPECT_TRUE(messages_[0].contains(dir_.filePath(QStringLiteral("gone.csv"))));
+  EXPECT_EQ(missing->windowTitle(), kCaption);
+}
+
 TEST_F(ViewerWindowTest, ClosingTheWindowEndsTheRead) {
   auto window = Open(Write(QStringLiteral("small.csv"), "Car;Wheel\n"));
   window->show();
