@@ -51,6 +51,11 @@ void TBackgroundRead::Run(const std::string& fileName, const TReadOptions& optio
       step_ = 1;
       report = ReadCheckedText(*read, checked, options, &watch_);
       ColorNodesByRole(*read);
+      TReadOptions reading = options;
+      reading.fileName = fileName;
+      auto parts = std::make_unique<TViewerBom>();
+      parts->Build(*read, checked.text, reading);
+      bom = std::move(parts);
     });
     if (!layout) {
       graph = std::move(read);

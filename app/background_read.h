@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/viewer_bom.h"
 #include "graph/input_file.h"
 #include "layout/layout_steps.h"
 
@@ -27,7 +28,7 @@ struct TBackgroundLayout {
 class TBackgroundRead {
 public:
   // Starts the worker: CheckGraphFile, then ReadCheckedText into a new graph, then the role
-  // colours, then with `layout` LayOutAway. `done` runs on the GUI thread through
+  // colours and the bill of materials, then with `layout` LayOutAway. `done` runs on the GUI thread through
   // `receiver`'s event loop once the worker has ended, read or failed or cancelled; not at
   // all when the receiver is gone by then.
   TBackgroundRead(QObject* receiver, std::string fileName, TReadOptions options, std::optional<TBackgroundLayout> layout,
@@ -47,6 +48,9 @@ public:
   void Finish();
   std::unique_ptr<TLvlGraph> graph;
   std::optional<TLaidOutGraph> laidOut;
+  // The bill of materials of the graph, built from the text before the layout split its
+  // long edges; null with the graph.
+  std::unique_ptr<TViewerBom> bom;
   TReadReport report;
   std::string error;
   bool cancelled = false;

@@ -6,14 +6,22 @@
 namespace gozinto {
 
 void TViewerBom::Load(TLvlGraph& graph, const std::string& fileName, const TReadOptions& options) {
+  TReadOptions reading = options;
+  reading.fileName = fileName;
+  Fill(graph, reading, [&] { return CheckGraphFile(fileName, reading).text; });
+}
+
+void TViewerBom::Build(TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
+  Fill(graph, options, [&] { return std::string(text); });
+}
+
+void TViewerBom::Fill(TLvlGraph& graph, const TReadOptions& options, const std::function<std::string()>& text) {
   Clear();
   weighted_ = options.weights;
   TBomQuantities quantities;
   if (options.weights) {
     try {
-      TReadOptions reading = options;
-      reading.fileName = fileName;
-      quantities = ReadQuantities(graph, CheckGraphFile(fileName, reading).text, reading);
+      quantities = ReadQuantities(graph, text(), options);
       quantities_ = true;
     } catch (const std::exception& error) {
       error_ = std::string("Quantities not read, every edge counts 1: ") + error.what();

@@ -4,8 +4,10 @@
 // chains the bill of materials could not tell apart), with the file's exact quantities when it
 // was read with them; every edge counts 1 otherwise.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "bom/bom.h"
 #include "graph/read_options.h"
@@ -19,6 +21,9 @@ public:
   // weight cannot hold them); when that fails (the file changed or went away since) every
   // edge counts 1 and Error() says why. `graph` must outlive the next Load or Clear.
   void Load(TLvlGraph& graph, const std::string& fileName, const TReadOptions& options);
+  // The same from the text the graph was just read from: a reader that has the text at hand
+  // (the viewer's worker, before it lays the graph out) needs no second read.
+  void Build(TLvlGraph& graph, std::string_view text, const TReadOptions& options);
   // Forgets the bill of materials (its graph is about to go).
   void Clear();
 
@@ -32,6 +37,8 @@ public:
   const std::string& Error() const { return error_; }
 
 private:
+  void Fill(TLvlGraph& graph, const TReadOptions& options, const std::function<std::string()>& text);
+
   std::unique_ptr<TBom> bom_;
   bool quantities_ = false;
   bool weighted_ = false;

@@ -56,9 +56,12 @@ void TViewerWindow::AddPanelMenus(QMenu& view) {
   });
 }
 
-void TViewerWindow::LoadBom() {
+void TViewerWindow::LoadBom(std::unique_ptr<TViewerBom> built) {
   focus_->Reset();
-  bom_->Load(*Control()->Graph(), file_.toStdString(), options_);
+  if (built)
+    *bom_ = std::move(*built);  // the focused views hold on to the object
+  else
+    bom_->Load(*Control()->Graph(), file_.toStdString(), options_);
   UpdatePanels();
 }
 

@@ -270,7 +270,7 @@ void TViewerWindow::FinishBackgroundOpen(const TBackgroundRead* read) {
     Control()->ReplaceLaidOutGraph(std::move(*done->laidOut));
   else
     Control()->ReplaceGraph(std::move(done->graph));
-  Shown(pendingFile_, pendingOptions_, done->report);
+  Shown(pendingFile_, pendingOptions_, done->report, std::move(done->bom));
 }
 
 void TViewerWindow::CancelOpen() {
@@ -292,14 +292,15 @@ void TViewerWindow::closeEvent(QCloseEvent* event) {
 }
 
 // The file `path` now shows, read with `options`.
-void TViewerWindow::Shown(const QString& path, const TReadOptions& options, const TReadReport& report) {
+void TViewerWindow::Shown(const QString& path, const TReadOptions& options, const TReadReport& report,
+                         std::unique_ptr<TViewerBom> bom) {
   TLvlGraphControl& control = *Control();
   control.SetScrollLeft(0);
   control.SetScrollTop(0);
   if (file_ != path) Watch(path);
   file_ = path;
   options_ = options;
-  LoadBom();
+  LoadBom(std::move(bom));
   setWindowTitle(TitleFor(path, caption_));
   setWindowFilePath(path);
   AddRecent(path, options);

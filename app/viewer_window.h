@@ -115,7 +115,9 @@ private:
   void BuildPanels();
   void AddPanelMenus(QMenu& view);
   // The file shown changed: the full drawing again, the bill of materials of the new graph.
-  void LoadBom();
+  // The bill of materials of the graph now shown: `built` when the reader built it, else
+  // from the graph as it stands, which must not be laid out yet.
+  void LoadBom(std::unique_ptr<TViewerBom> built = nullptr);
   // The panels follow the selection of the drawing shown (at the next turn of the event loop,
   // once for many changes).
   void UpdatePanels();
@@ -125,7 +127,8 @@ private:
   std::optional<TBackgroundLayout> BackgroundLayout() const;
   void ShowProgress();
   void FinishBackgroundOpen(const TBackgroundRead* read);
-  void Shown(const QString& path, const TReadOptions& options, const TReadReport& report);
+  void Shown(const QString& path, const TReadOptions& options, const TReadReport& report,
+             std::unique_ptr<TViewerBom> bom = nullptr);
   void Restore(const TKept& kept);
   void AddRecent(const QString& fileName, const TReadOptions& options);
   void FillRecentMenu();

@@ -26,6 +26,8 @@
 #include "app/main_form.h"
 #include "app/notices_bar.h"
 #include "app/read_options_panel.h"
+#include "app/viewer_bom.h"
+#include "bom/bom.h"
 #include "control/lvl_graph_control.h"
 #include "graph/lvl_graph.h"
 #include "read_option_cases.h"
@@ -378,6 +380,46 @@ TEST_F(ViewerWindowTest, ReadOnTheWorkerThreadDrawsAsTheDirectRead) {
   EXPECT_EQ(Edges(*window), Edges(*direct));
   ASSERT_EQ(messages_.size(), 1);
   EXPECT_EQ(messages_[0], QStringLiteral("Invalid weight \"many\" in line 3001 of \"%1\"").arg(file));
+}
+
+// Every part with the direct parts the bill of materials lists for it, quantities exact.
+std::string BomLinks(const TViewerWindow& window) {
+  const TBom& bom = *window.Bom().Bom();
+  std::string out;
+  for (int32_t part = 0; part < bom.PartCount(); ++part) {
+    out += bom.Caption(part) + ":";
+    for (const TBomLink& link : bom.Parts(part)) out += " " + bom.Caption(link.other) + "×" + link.quantity.ToString();
+    out += "\n";
+  }
+  return out;
+}
+
+TEST_F(ViewerWindowTest, WorkerBuildsTheBillOfMaterialsBeforeTheLayoutSplitsLongEdges) {
+  // Raw parts going two to six levels up a chain of assemblies: long edges that the layout
+  // merges into shared chains of hidden nodes.
+  QByteArray lines;
+  for (int k = 0; k < 6; ++k) lines += "L" + QByteArray::number(k) + ";L" + QByteArray::number(k + 1) + ";2\n";
+  for (int i = 0; i < 60; ++i) {
+    const QByteArray part = "P" + QByteArray::number(i) + ";L";
+    lines += part + QByteArray::number(i % 7) + ";" + QByteArray::number(i % 3 + 1) + "\n";
+    lines += part + QByteArray::number((i % 7 + 3) % 7) + ";0.25\n";
+  }
+  const QString file = Write(QStringLiteral("chains.csv"), lines);
+  auto direct = Open(file, {QStringLiteral("--weights")});
+  direct->show();
+  ASSERT_FALSE(direct->Busy());
+  ASSERT_TRUE(direct->Bom().HasQuantities());
+
+  auto window = Open(Write(QStringLiteral("small.csv"), "Car;Wheel\n"));
+  window->show();
+  window->SetBackgroundBytes(1);
+  ASSERT_TRUE(window->OpenFile(file, TReadOptions{.weights = true}));
+  ASSERT_TRUE(WaitFor([&] { return !window->Busy(); }));
+  window->Control()->viewport()->grab();
+  EXPECT_GT(window->Control()->Graph()->NodeCount(), direct->Bom().Bom()->PartCount());  // split
+  ASSERT_TRUE(window->Bom().HasQuantities());
+  EXPECT_EQ(BomLinks(*window), BomLinks(*direct));
+  EXPECT_NE(BomLinks(*window).find("P4: L0×0.25 L4×2"), std::string::npos) << BomLinks(*window);
 }
 
 TEST_F(ViewerWindowTest, CancelOfAMillionLineRead) {
