@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "app/background_read.h"
@@ -129,8 +130,9 @@ TViewerWindow::TViewerWindow(std::unique_ptr<TMainForm> form) : form_(form.get()
 }
 
 TViewerWindow::~TViewerWindow() {
-  // The worker ends before anything it reports to goes away.
+  // The workers end before anything they report to goes away.
   background_.reset();
+  ending_.clear();
 }
 
 TLvlGraphControl* TViewerWindow::Control() const { return form_->LvlGraphControl1(); }
@@ -247,7 +249,12 @@ void TViewerWindow::StartBackgroundOpen(const QString& path, const TReadOptions&
 }
 
 void TViewerWindow::FinishBackgroundOpen(const TBackgroundRead* read) {
-  if (!background_ || background_.get() != read) return;  // one cancelled or replaced since
+  const auto ended = std::find_if(ending_.begin(), ending_.end(), [read](const auto& worker) { return worker.get() == read; });
+  if (ended != ending_.end()) {
+    ending_.erase(ended);  // a cancelled worker has ended: joined at once
+    return;
+  }
+  if (!background_ || background_.get() != read) return;
   std::unique_ptr<TBackgroundRead> done = std::move(background_);
   done->Finish();
   progressTimer_->stop();
@@ -275,7 +282,8 @@ void TViewerWindow::FinishBackgroundOpen(const TBackgroundRead* read) {
 
 void TViewerWindow::CancelOpen() {
   if (!background_) return;
-  background_.reset();  // cancels and waits: a few thousand lines at most
+  background_->Cancel();
+  ending_.push_back(std::move(background_));
   progressTimer_->stop();
   kept_.reset();
   if (progress_) {

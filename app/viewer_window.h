@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <vector>
 
 #include "app/command_line.h"
 #include "graph/read_options.h"
@@ -61,8 +62,13 @@ public:
   bool OpenFile(const QString& fileName, const TReadOptions& options);
   // Whether a file is being read on the worker thread.
   bool Busy() const { return background_ != nullptr; }
-  // Ends a read on the worker thread without changing what is shown.
+  // Ends a read on the worker thread without changing what is shown. Returns at once: the
+  // worker stops at its next check and frees what it built on its own (a million-part graph
+  // takes a while), see EndingWorkers.
   void CancelOpen();
+  // Cancelled workers still freeing their work; the window joins them when they report or,
+  // at the latest, when it is destroyed.
+  int EndingWorkers() const { return static_cast<int>(ending_.size()); }
   qint64 BackgroundBytes() const { return backgroundBytes_; }
   void SetBackgroundBytes(qint64 value) { backgroundBytes_ = value; }
   // Reads the current file again with its options, keeping the selection (by caption, where
@@ -159,6 +165,7 @@ private:
   // and more.
   qint64 backgroundBytes_ = 256 << 10;
   std::unique_ptr<TBackgroundRead> background_;
+  std::vector<std::unique_ptr<TBackgroundRead>> ending_;
   QProgressDialog* progress_ = nullptr;
   QTimer* progressTimer_;
   std::optional<TKept> kept_;

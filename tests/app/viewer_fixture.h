@@ -46,12 +46,12 @@ protected:
         ParseViewerCommandLine(QStringList{QStringLiteral("gozintograph"), file} + options, dir_.path()));
   }
   static std::string Edges(const TViewerWindow& window) { return test::DescribeEdges(*window.Control()->Graph()); }
-  // Runs the event loop until `done` or five seconds have passed.
+  // Runs the event loop until `done` or `milliseconds` (five seconds) have passed.
   template <class TDone>
-  static bool WaitFor(TDone done) {
+  static bool WaitFor(TDone done, qint64 milliseconds = 5000) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 5000) {
+    while (!done() && timer.elapsed() < milliseconds) {
       QApplication::processEvents(QEventLoop::AllEvents, 50);
       QThread::msleep(10);
     }

@@ -440,9 +440,11 @@ TEST_F(ViewerWindowTest, CancelOfAMillionLineRead) {
   ASSERT_TRUE(cancel);
   QElapsedTimer timer;
   timer.start();
-  cancel->click();
+  cancel->click();  // returns at once: the worker ends behind it
   EXPECT_FALSE(window->Busy());
   RecordProperty("cancel_ms", static_cast<int>(timer.elapsed()));
+  ASSERT_TRUE(WaitFor([&] { return window->EndingWorkers() == 0; }, 120000)) << "the worker never ended";
+  RecordProperty("worker_ended_ms", static_cast<int>(timer.elapsed()));
   EXPECT_EQ(Edges(*window), "Wheel->Car");
   EXPECT_EQ(window->CurrentFile(), dir_.filePath(QStringLiteral("small.csv")));
   EXPECT_TRUE(messages_.isEmpty());
@@ -487,11 +489,13 @@ TEST_F(ViewerWindowTest, CancelOfAMillionLineLayout) {
   ASSERT_TRUE(cancel);
   QElapsedTimer timer;
   timer.start();
-  cancel->click();  // joins the worker: returns only once it has ended
+  cancel->click();  // returns at once: the worker ends behind it
   EXPECT_FALSE(window->Busy());
   RecordProperty("cancel_ms", static_cast<int>(timer.elapsed()));
   RecordProperty("cancelled_in", progress->labelText().toStdString());
-  QApplication::processEvents();
+  EXPECT_EQ(window->EndingWorkers(), 1);
+  ASSERT_TRUE(WaitFor([&] { return window->EndingWorkers() == 0; }, 120000)) << "the worker never ended";
+  RecordProperty("worker_ended_ms", static_cast<int>(timer.elapsed()));
   EXPECT_EQ(Edges(*window), "Wheel->Car");
   EXPECT_EQ(window->CurrentFile(), dir_.filePath(QStringLiteral("small.csv")));
   EXPECT_TRUE(messages_.isEmpty());
