@@ -422,7 +422,31 @@ TEST_F(ViewerWindowTest, WorkerBuildsTheBillOfMaterialsBeforeTheLayoutSplitsLong
   EXPECT_NE(BomLinks(*window).find("P4: L0×0.25 L4×2"), std::string::npos) << BomLinks(*window);
 }
 
-TEST_F(ViewerWindowTest, CancelOfAMillionLineRead) {
+// The cancel tests: a window showing small.csv starts a big load and cancels it.
+class ViewerCancelTest : public ViewerWindowTest {
+protected:
+  // Clicks Cancel on the progress: the window is free at once, the worker ends behind it,
+  // and small.csv stays shown without a message.
+  void CancelKeepsTheSmallFile(TViewerWindow& window, QProgressDialog& progress) {
+    auto* cancel = progress.findChild<QPushButton*>();
+    ASSERT_TRUE(cancel);
+    QElapsedTimer timer;
+    timer.start();
+    const std::string step = progress.labelText().toStdString();
+    cancel->click();
+    EXPECT_FALSE(window.Busy());
+    RecordProperty("cancel_ms", static_cast<int>(timer.elapsed()));
+    RecordProperty("cancelled_in", step);
+    EXPECT_EQ(window.EndingWorkers(), 1);
+    ASSERT_TRUE(WaitFor([&] { return window.EndingWorkers() == 0; }, 120000)) << "the worker never ended";
+    RecordProperty("worker_ended_ms", static_cast<int>(timer.elapsed()));
+    EXPECT_EQ(Edges(window), "Wheel->Car");
+    EXPECT_EQ(window.CurrentFile(), dir_.filePath(QStringLiteral("small.csv")));
+    EXPECT_TRUE(messages_.isEmpty());
+  }
+};
+
+TEST_F(ViewerCancelTest, CancelOfAMillionLineRead) {
   auto window = Open(Write(QStringLiteral("small.csv"), "Car;Wheel\n"));
   window->show();
   const QString file = Write(QStringLiteral("million.csv"), ManyLines(1000000));
@@ -436,18 +460,7 @@ TEST_F(ViewerWindowTest, CancelOfAMillionLineRead) {
   ASSERT_TRUE(progress);
   EXPECT_TRUE(progress->isVisible());
   EXPECT_TRUE(WaitFor([&] { return progress->value() > 0; }));  // lines are being checked
-  auto* cancel = progress->findChild<QPushButton*>();
-  ASSERT_TRUE(cancel);
-  QElapsedTimer timer;
-  timer.start();
-  cancel->click();  // returns at once: the worker ends behind it
-  EXPECT_FALSE(window->Busy());
-  RecordProperty("cancel_ms", static_cast<int>(timer.elapsed()));
-  ASSERT_TRUE(WaitFor([&] { return window->EndingWorkers() == 0; }, 120000)) << "the worker never ended";
-  RecordProperty("worker_ended_ms", static_cast<int>(timer.elapsed()));
-  EXPECT_EQ(Edges(*window), "Wheel->Car");
-  EXPECT_EQ(window->CurrentFile(), dir_.filePath(QStringLiteral("small.csv")));
-  EXPECT_TRUE(messages_.isEmpty());
+  CancelKeepsTheSmallFile(*window, *progress);
 }
 
 // A million lines with a million parts: the layout steps run long on the worker.
@@ -459,7 +472,7 @@ QByteArray MillionPartLines() {
   return lines;
 }
 
-TEST_F(ViewerWindowTest, CancelOfAMillionLineLayout) {
+TEST_F(ViewerCancelTest, CancelOfAMillionLineLayout) {
   auto window = Open(Write(QStringLiteral("small.csv"), "Car;Wheel\n"));
   window->show();
   QApplication::processEvents();
@@ -485,20 +498,7 @@ TEST_F(ViewerWindowTest, CancelOfAMillionLineLayout) {
   ASSERT_TRUE(window->Busy()) << "laid out before it could be cancelled";
   ASSERT_TRUE(inLayout()) << progress->labelText().toStdString();
   EXPECT_TRUE(progress->isVisible());
-  auto* cancel = progress->findChild<QPushButton*>();
-  ASSERT_TRUE(cancel);
-  QElapsedTimer timer;
-  timer.start();
-  cancel->click();  // returns at once: the worker ends behind it
-  EXPECT_FALSE(window->Busy());
-  RecordProperty("cancel_ms", static_cast<int>(timer.elapsed()));
-  RecordProperty("cancelled_in", progress->labelText().toStdString());
-  EXPECT_EQ(window->EndingWorkers(), 1);
-  ASSERT_TRUE(WaitFor([&] { return window->EndingWorkers() == 0; }, 120000)) << "the worker never ended";
-  RecordProperty("worker_ended_ms", static_cast<int>(timer.elapsed()));
-  EXPECT_EQ(Edges(*window), "Wheel->Car");
-  EXPECT_EQ(window->CurrentFile(), dir_.filePath(QStringLiteral("small.csv")));
-  EXPECT_TRUE(messages_.isEmpty());
+  CancelKeepsTheSmallFile(*window, *progress);
 }
 
 // The program's start: the window paints before the file is read, saying what it reads;
