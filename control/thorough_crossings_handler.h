@@ -15,7 +15,8 @@ namespace gozinto {
 /// target), so that its layout settings name the method and its options and a layout made
 /// off the GUI thread runs the same.
 struct TThoroughCrossingsHandler {
-  TThoroughCrossingsOptions options;
+  TThoroughCrossingsOptions options;  ///< what MinimizeCrossingsThoroughly runs with
+  /// Runs MinimizeCrossingsThoroughly with `options` on the sender's graph.
   void operator()(TCustomLvlGraphControl* sender) const { MinimizeCrossingsThoroughly(*sender->Graph(), options); }
 };
 

@@ -32,7 +32,7 @@ struct TLayoutSettings {
   bool highLevels = false;                          ///< AssignLevels
   TLvlGraphEdgeSplitMode splitMode = lgesNone;      ///< SplitLongEdges
   int64_t hiddenNodeBudget = -1;                    ///< SplitLongEdges' limit, negative for none
-  TCrossingMethod crossings = TCrossingMethod::builtin;
+  TCrossingMethod crossings = TCrossingMethod::builtin;  ///< which crossing minimisation runs
   TThoroughCrossingsOptions thorough{};               ///< with TCrossingMethod::thorough
   /// The first overlap pass is a handler of the control's (only the control can run it).
   bool overlappingsHandler = false;
@@ -89,11 +89,13 @@ void RunPlacementSteps(TLvlGraph& graph, const TLayoutSettings& settings, const 
 
 /// A graph laid out away from the control that is to show it (see LayOutAway).
 struct TLaidOutGraph {
-  std::unique_ptr<TLvlGraph> graph{};
+  std::unique_ptr<TLvlGraph> graph{};  ///< the graph, laid out when the run succeeded
   TLayoutSettings settings{};  ///< what the steps read
   float pixelPerWeight = 0;  ///< the scale ScaleNodeSizes chose
-  /// The process-wide generator when the run began, and the copy it drew from when it ended.
-  std::mt19937 randomBefore{}, randomAfter{};
+  /// The process-wide generator when the run began.
+  std::mt19937 randomBefore{};
+  /// The copy the run drew from, as it was when the run ended.
+  std::mt19937 randomAfter{};
 };
 
 /// RunLayoutSteps on `laidOut.graph` with `laidOut.settings` anywhere (a worker thread):
