@@ -40,11 +40,12 @@ std::string PathData(const QPainterPath& path) {
     const QPainterPath::Element& e = path.elementAt(i);
     if (!d.empty()) d += ' ';
     switch (e.type) {
-      case QPainterPath::MoveToElement: d += "M" + Point(e); break;
-      case QPainterPath::LineToElement: d += "L" + Point(e); break;
-      case QPainterPath::CurveToElement: d += "C" + Point(e); break;
-      case QPainterPath::CurveToDataElement: d += Point(e); break;
+      case QPainterPath::MoveToElement: d += 'M'; break;
+      case QPainterPath::LineToElement: d += 'L'; break;
+      case QPainterPath::CurveToElement: d += 'C'; break;
+      case QPainterPath::CurveToDataElement: break;
     }
+    d += Point(e);
   }
   return d;
 }
@@ -99,7 +100,10 @@ public:
   }
   void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
     std::string list;
-    for (int i = 0; i < count; ++i) list += (i ? " " : "") + Point(points[i]);
+    for (int i = 0; i < count; ++i) {
+      if (i) list += ' ';
+      list += Point(points[i]);
+    }
     TSvgElement element(mode == PolylineMode ? "polyline" : "polygon");
     element.Attribute("points", list);
     if (mode != PolylineMode) element.Attribute("fill-rule", mode == OddEvenMode ? "evenodd" : "nonzero");
@@ -177,7 +181,10 @@ private:
         element.Attribute("stroke-miterlimit", pen_.miterLimit());
       if (pen_.style() != Qt::SolidLine) {
         std::string dashes;
-        for (qreal dash : pen_.dashPattern()) dashes += (dashes.empty() ? "" : " ") + ExactNumber(dash * width);
+        for (qreal dash : pen_.dashPattern()) {
+          if (!dashes.empty()) dashes += ' ';
+          dashes += ExactNumber(dash * width);
+        }
         if (!dashes.empty()) element.Attribute("stroke-dasharray", dashes);
         if (pen_.dashOffset() != 0) element.Attribute("stroke-dashoffset", pen_.dashOffset() * width);
       }
