@@ -51,10 +51,8 @@ void TBackgroundRead::Run(const std::string& fileName, const TReadOptions& optio
       step_ = 1;
       report = ReadCheckedText(*read, checked, options, &watch_);
       ColorNodesByRole(*read);
-      TReadOptions reading = options;
-      reading.fileName = fileName;
       auto parts = std::make_unique<TViewerBom>();
-      parts->Build(*read, checked.text, reading);
+      parts->Build(*read, fileName, checked.text, options);
       bom = std::move(parts);
     });
     if (!layout) {

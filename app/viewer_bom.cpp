@@ -11,8 +11,11 @@ void TViewerBom::Load(TLvlGraph& graph, const std::string& fileName, const TRead
   Fill(graph, reading, [&] { return CheckGraphFile(fileName, reading).text; });
 }
 
-void TViewerBom::Build(TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
-  Fill(graph, options, [&] { return std::string(text); });
+void TViewerBom::Build(TLvlGraph& graph, const std::string& fileName, std::string_view text,
+                       const TReadOptions& options) {
+  TReadOptions reading = options;
+  reading.fileName = fileName;
+  Fill(graph, reading, [&] { return std::string(text); });
 }
 
 void TViewerBom::Fill(TLvlGraph& graph, const TReadOptions& options, const std::function<std::string()>& text) {

@@ -22,8 +22,8 @@ public:
   // edge counts 1 and Error() says why. `graph` must outlive the next Load or Clear.
   void Load(TLvlGraph& graph, const std::string& fileName, const TReadOptions& options);
   // The same from the text the graph was just read from: a reader that has the text at hand
-  // (the viewer's worker, before it lays the graph out) needs no second read.
-  void Build(TLvlGraph& graph, std::string_view text, const TReadOptions& options);
+  // (every open of the viewer, the worker's before it lays the graph out) needs no second read.
+  void Build(TLvlGraph& graph, const std::string& fileName, std::string_view text, const TReadOptions& options);
   // Forgets the bill of materials (its graph is about to go).
   void Clear();
 

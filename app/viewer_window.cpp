@@ -200,7 +200,9 @@ bool TViewerWindow::OpenFile(const QString& fileName, const TReadOptions& option
   const TReadReport report = ReadCheckedText(graph, checked, options);
   ColorNodesByRole(graph);
   control.EndUpdate();
-  Shown(path, options, report);
+  auto bom = std::make_unique<TViewerBom>();
+  bom->Build(graph, path.toStdString(), checked.text, options);
+  Shown(path, options, report, std::move(bom));
   return true;
 }
 
