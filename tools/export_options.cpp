@@ -11,15 +11,16 @@ const char* const kUsageHead =
     "usage: gozinto-export INPUT -o OUTPUT [options]\n"
     "\n"
     "Lays out the bill of materials INPUT (- for standard input) as the viewer does and\n"
-    "writes OUTPUT by its extension: .png, .svg, .json (any case), or - for JSON on\n"
-    "standard output.\n"
+    "writes OUTPUT by its extension: .png, .svg, .json, .html (any case), or - for JSON\n"
+    "on standard output. The .html page is self-contained and interactive: pointing at a\n"
+    "part shows what it goes into, as in the viewer; it opens in a browser from disk.\n"
     "\n"
     "Reading:\n";
 
 const char* const kUsageLayout =
     "\n"
     "Layout and output:\n"
-    "  -T png|svg|json               the format, whatever the extension; without -o the\n"
+    "  -T png|svg|json|html          the format, whatever the extension; without -o the\n"
     "                                output is standard output\n"
     "  --split-mode lgesNone|lgesSeparate|lgesMergeSource|lgesMergeTarget|lgesMergeHighest\n"
     "  --high-levels | --no-high-levels\n"
@@ -84,14 +85,15 @@ TExportFormat ParseFormat(const std::string& text) {
   if (text == "png") return TExportFormat::png;
   if (text == "svg") return TExportFormat::svg;
   if (text == "json") return TExportFormat::json;
-  Fail("-T: unknown format " + text + " (png, svg or json)");
+  if (text == "html") return TExportFormat::html;
+  Fail("-T: unknown format " + text + " (png, svg, json or html)");
 }
 
 // The format an output name asks for: its extension in any case, JSON for standard output.
 TExportFormat FormatOfName(const std::string& output) {
   if (output == "-") return TExportFormat::json;
   if (const std::optional<TExportFormat> format = FormatOfExtension(output)) return *format;
-  Fail("OUTPUT must end in .png, .svg or .json, or be -, or -T must name the format: " + output);
+  Fail("OUTPUT must end in .png, .svg, .json or .html, or be -, or -T must name the format: " + output);
 }
 
 TLvlGraphEdgeSplitMode ParseSplitMode(const std::string& text) {

@@ -21,7 +21,7 @@ public:
 
 enum class TExportColoring { roles, rgb, none };
 enum class TExportCrossings { builtin, thorough };
-enum class TExportFormat { png, svg, json };
+enum class TExportFormat { png, svg, json, html };
 
 struct TExportOptions {
   std::string input;   // "-" is standard input
@@ -50,7 +50,7 @@ struct TExportOptions {
   std::string requirementsOf;
 };
 
-// The format a file name's extension asks for: .png, .svg or .json in any case; none for
+// The format a file name's extension asks for: .png, .svg, .json or .html (.htm) in any case; none for
 // another extension.
 inline std::optional<TExportFormat> FormatOfExtension(const std::string& name) {
   std::string extension = std::filesystem::path(name).extension().string();
@@ -59,6 +59,7 @@ inline std::optional<TExportFormat> FormatOfExtension(const std::string& name) {
   if (extension == ".png") return TExportFormat::png;
   if (extension == ".svg") return TExportFormat::svg;
   if (extension == ".json") return TExportFormat::json;
+  if (extension == ".html" || extension == ".htm") return TExportFormat::html;
   return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "control/lvl_graph_control.h"
+#include "tools/html_page.h"
 #include "tools/layout_dump.h"
 #include "tools/output_file.h"
 #include "tools/svg_document.h"
@@ -52,6 +53,14 @@ void WriteSvg(TCustomLvlGraphControl& control, const TExportOptions& options) {
   control.RenderDrawing(painter, size);
   painter.end();
   document.End();
+  file.Commit();
+}
+
+void WriteHtml(TCustomLvlGraphControl& control, const TExportOptions& options) {
+  DrawingSize(control);
+  const std::string title = std::filesystem::path(options.input).filename().string();
+  TOutputFile file(options.output);
+  file.Write(HtmlPage(title, HtmlPageData(control, title)));
   file.Commit();
 }
 
@@ -107,6 +116,7 @@ void WriteExport(TCustomLvlGraphControl& control, const TExportOptions& options)
     case TExportFormat::json: WriteJson(control, options.output); break;
     case TExportFormat::svg: WriteSvg(control, options); break;
     case TExportFormat::png: WritePng(control, options); break;
+    case TExportFormat::html: WriteHtml(control, options); break;
   }
 }
 

@@ -305,10 +305,10 @@ TEST_F(ExportTest, FormatOptionAndUpperCaseExtensions) {
   }
   const TRun gif = Export({input, t, QStringLiteral("gif")});
   EXPECT_EQ(gif.exitCode, 2);
-  EXPECT_TRUE(gif.err.contains(QStringLiteral("-T: unknown format gif (png, svg or json)"))) << gif.err.toStdString();
+  EXPECT_TRUE(gif.err.contains(QStringLiteral("-T: unknown format gif (png, svg, json or html)"))) << gif.err.toStdString();
   const TRun text = Export({input, o, QStringLiteral("drawing.txt")});
   EXPECT_EQ(text.exitCode, 2);
-  EXPECT_TRUE(text.err.contains(QStringLiteral("OUTPUT must end in .png, .svg or .json"))) << text.err.toStdString();
+  EXPECT_TRUE(text.err.contains(QStringLiteral("OUTPUT must end in .png, .svg, .json or .html"))) << text.err.toStdString();
 }
 
 TEST_F(ExportTest, MessagesAreFewAndTheToolsOwn) {

@@ -96,7 +96,7 @@ TEST_F(ExportTest, ErrorsNameTheFileAndTheReason) {
        QStringLiteral("Unable to open file \"missing.csv\": No such file or directory")},
       {{QStringLiteral("folder.csv"), QStringLiteral("-o"), QStringLiteral("x.json")}, 1,
        QStringLiteral("Unable to open file \"folder.csv\": Is a directory")},
-      {{input, QStringLiteral("-o"), input}, 2, QStringLiteral("OUTPUT must end in .png, .svg or .json")},
+      {{input, QStringLiteral("-o"), input}, 2, QStringLiteral("OUTPUT must end in .png, .svg, .json or .html")},
       {{QStringLiteral("car.csv"), QStringLiteral("-o"), QStringLiteral("./car.csv")}, 2,
        QStringLiteral("OUTPUT must end in")},
       {{QStringLiteral("car.csv"), QStringLiteral("-o"), QStringLiteral("nowhere/x.json")}, 1,

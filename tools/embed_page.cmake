@@ -1,0 +1,17 @@
+# Writes the page's script, style sheet and body into a header, as raw string literals.
+# Usage: cmake -DSOURCE_DIR=... -DOUTPUT=... -P embed_page.cmake
+file(READ "${SOURCE_DIR}/page.js" script)
+file(READ "${SOURCE_DIR}/page.css" style)
+file(READ "${SOURCE_DIR}/body.html" body)
+foreach(text script style body)
+  string(FIND "${${text}}" ")page\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${text} holds the raw string's delimiter")
+  endif()
+endforeach()
+set(content "#pragma once\n// Generated from tools/page/ at build time.\n#include <string_view>\nnamespace gozinto {\n")
+string(APPEND content "inline constexpr std::string_view kPageScript = R\"page(${script})page\";\n")
+string(APPEND content "inline constexpr std::string_view kPageStyle = R\"page(${style})page\";\n")
+string(APPEND content "inline constexpr std::string_view kPageBody = R\"page(${body})page\";\n}\n")
+file(WRITE "${OUTPUT}.new" "${content}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)

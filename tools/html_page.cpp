@@ -1,0 +1,206 @@
+#include "tools/html_page.h"
+
+#include <QCryptographicHash>
+#include <QFontInfo>
+#include <QPalette>
+
+#include "control/edge_style.h"
+#include "control/lvl_graph_control.h"
+#include "control/node_style.h"
+#include "control/qt_color.h"
+#include "control/text_measure.h"
+#include "graph/lvl_graph.h"
+#include "graph/neighbours.h"
+#include "graph/rounding.h"
+#include "layout/node_colors.h"
+#include "tools/output_text.h"
+#include "tools/page_assets.h"
+
+namespace gozinto {
+
+namespace {
+
+std::string Hex(const QColor& color) { return '"' + color.name(QColor::HexRgb).toStdString() + '"'; }
+
+int32_t Rgb(const QColor& color) { return static_cast<int32_t>(color.rgb() & 0xFFFFFF); }
+
+void AppendInt(std::string& json, int64_t value, bool& first) {
+  if (!first) json += ',';
+  first = false;
+  json += std::to_string(value);
+}
+
+void AppendIndexes(std::string& json, const TLvlGraphNodeArray& nodes,
+                   const std::unordered_map<const TLvlGraphNode*, int32_t>& indexOf) {
+  json += '[';
+  bool first = true;
+  for (const TLvlGraphNode* node : nodes) AppendInt(json, indexOf.at(node), first);
+  json += ']';
+}
+
+// A stylesheet or script named by its hash, as the policy names allowed inline elements.
+std::string Sha256Source(std::string_view text) {
+  const QByteArray hash = QCryptographicHash::hash(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())),
+                                                   QCryptographicHash::Sha256);
+  return "'sha256-" + hash.toBase64().toStdString() + "'";
+}
+
+}  // namespace
+
+std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title) {
+  const TLvlGraph& graph = *control.Graph();
+  const TLvlGraphNodeStyle& nodeStyle = *control.NodeStyle();
+  const TLvlGraphEdgeStyle& edgeStyle = *control.EdgeStyle();
+  std::unordered_map<const TLvlGraphNode*, int32_t> indexOf;
+  for (int32_t i = 0; i < graph.NodeCount(); ++i) indexOf[graph.Nodes(i)] = i;
+
+  const QPoint size = control.GetGraphSize();
+  const int32_t textHeight = control.TextHeight();
+  // The captions' font as the paint chose it.
+  const QFont captionFont = FontWithHeight(
+      control.font(), RoundHalfEven(static_cast<float>(textHeight) * nodeStyle.CaptionScale() + 0.5f));
+  const QFontInfo fontInfo(captionFont);
+  std::string family = fontInfo.family().toStdString();
+  std::erase_if(family, [](char c) { return c == '\'' || c == '"' || c == '\\' || c == ';' || c == '<'; });
+  const QPalette palette = control.palette();
+
+  std::string json = "{\"title\":" + JsonString(title);
+  json += ",\"width\":" + std::to_string(std::max(size.x(), 1)) + ",\"height\":" + std::to_string(std::max(size.y(), 1));
+  json += ",\"nodeWidth\":" + std::to_string(nodeStyle.Width());
+  json += ",\"nodeShape\":" + std::to_string(static_cast<int>(nodeStyle.Shape()));
+  json += ",\"edgeShape\":" + std::to_string(static_cast<int>(edgeStyle.Shape()));
+  json += ",\"mouseDist\":" + std::to_string(edgeStyle.MouseDistMax());
+  json += ",\"textHeight\":" + std::to_string(textHeight);
+  json += ",\"font\":" + JsonString("'" + family + "', sans-serif");
+  json += ",\"fontPx\":" + std::to_string(fontInfo.pixelSize());
+  json += ",\"colors\":{\"background\":" + Hex(ToQColor(control.Color())) + ",\"edge\":" + Hex(ToQColor(edgeStyle.Color())) +
+          ",\"back\":" + Hex(ToQColor(edgeStyle.BackColor())) + ",\"highlight\":" +
+          Hex(ToQColor(edgeStyle.HighlightColor())) + ",\"backHighlight\":" +
+          Hex(ToQColor(edgeStyle.BackHighlightColor())) + ",\"text\":" + Hex(palette.color(QPalette::Text)) +
+          ",\"selection\":" + Hex(palette.color(QPalette::Highlight)) +
+          ",\"selectedText\":" + Hex(palette.color(QPalette::HighlightedText)) + "}";
+
+  // Captions apart from the numbers: the numbers then load as one plain array.
+  json += ",\"captions\":[";
+  for (int32_t i = 0; i < graph.NodeCount(); ++i) {
+    if (i > 0) json += ',';
+    json += graph.Nodes(i)->Visible() ? JsonString(graph.Nodes(i)->Caption()) : "\"\"";
+  }
+  // Per node: x, y, height, visible, fill, outline, caption left, top, right, bottom.
+  json += "],\"nodes\":[";
+  bool first = true;
+  for (int32_t i = 0; i < graph.NodeCount(); ++i) {
+    const TLvlGraphNode* node = graph.Nodes(i);
+    const TGraphicsColor fill = ToGraphicsColor(node->Color());
+    const TRect32 caption = node->Visible() && !node->Caption().empty() ? node->CaptionRect() : TRect32{};
+    for (int64_t value : {int64_t{node->Level()->DrawPosition()}, int64_t{node->DrawPosition()},
+                          int64_t{node->DrawSize()}, int64_t{node->Visible() ? 1 : 0},
+                          int64_t{Rgb(ToQColor(fill))}, int64_t{Rgb(ToQColor(DarkenColor(fill)))},
+                          int64_t{caption.left}, int64_t{caption.top}, int64_t{caption.right}, int64_t{caption.bottom}})
+      AppendInt(json, value, first);
+  }
+  json += "],\"levels\":[";
+  for (int32_t l = 0; l < graph.LevelCount(); ++l) {
+    if (l > 0) json += ',';
+    json += '[';
+    bool firstInLevel = true;
+    for (const TLvlGraphNode* node : graph.Levels(l)->NodeList()) AppendInt(json, indexOf[node], firstInLevel);
+    json += ']';
+  }
+  // Per edge, in the nodes' order and each node's out-edge order: source, target, x1, y1, x2,
+  // y2 (where the last paint drew it), band thickness, forward.
+  json += "],\"edges\":[";
+  first = true;
+  std::unordered_map<const TLvlGraphEdge*, int32_t> edgeIndex;
+  std::string ends = "{";
+  for (const TLvlGraphNode* node : graph.NodeList())
+    for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
+      const int32_t index = static_cast<int32_t>(edgeIndex.size());
+      edgeIndex[edge] = index;
+      const TRect32 at = edge->DrawnAt();
+      const bool forward = edge->Target()->Level()->Index() > edge->Source()->Level()->Index();
+      for (int64_t value : {int64_t{indexOf[edge->Source()]}, int64_t{indexOf[edge->Target()]}, int64_t{at.left},
+                            int64_t{at.top}, int64_t{at.right}, int64_t{at.bottom},
+                            int64_t{RoundHalfEven(edge->Weight() * control.PixelPerWeight())},
+                            int64_t{forward ? 1 : 0}})
+        AppendInt(json, value, first);
+      // A part of a long edge names the real nodes at its ends.
+      if (!edge->Source()->Visible() || !edge->Target()->Visible()) {
+        TLvlGraphNodeArray sources, targets;
+        edge->GetVisibleSourceNodes(sources);
+        edge->GetVisibleTargetNodes(targets);
+        if (ends.size() > 1) ends += ',';
+        ends += '"' + std::to_string(index) + "\":[";
+        AppendIndexes(ends, sources, indexOf);
+        ends += ',';
+        AppendIndexes(ends, targets, indexOf);
+        ends += ']';
+      }
+    }
+  json += "],\"longEdgeEnds\":" + ends + "}";
+  // Per node its in-edges in list order (the out-edges follow from the edge order), and for
+  // each visible node its real sources and targets.
+  json += ",\"inEdges\":[";
+  for (int32_t i = 0; i < graph.NodeCount(); ++i) {
+    if (i > 0) json += ',';
+    json += '[';
+    bool firstEdge = true;
+    for (const TLvlGraphEdge* edge : graph.Nodes(i)->InEdgeList()) AppendInt(json, edgeIndex[edge], firstEdge);
+    json += ']';
+  }
+  json += "],\"neighbours\":[";
+  for (int32_t i = 0; i < graph.NodeCount(); ++i) {
+    const TLvlGraphNode* node = graph.Nodes(i);
+    if (i > 0) json += ',';
+    if (!node->Visible()) {
+      json += "0";
+      continue;
+    }
+    TLvlGraphNodeArray sources, targets;
+    node->GetVisibleSourceNodes(sources);
+    node->GetVisibleTargetNodes(targets);
+    json += '[';
+    AppendIndexes(json, sources, indexOf);
+    json += ',';
+    AppendIndexes(json, targets, indexOf);
+    json += ']';
+  }
+  json += "],\"selected\":[";
+  first = true;
+  for (int32_t i = 0; i < graph.NodeCount(); ++i)
+    if (graph.Nodes(i)->Visible() && graph.Nodes(i)->Selected()) AppendInt(json, i, first);
+  json += "]}";
+
+  // Only inside strings can '<' stand: "\u003c" there reads back as the same text.
+  std::string safe;
+  safe.reserve(json.size());
+  for (char c : json) {
+    if (c == '<')
+      safe += "\\u003c";
+    else
+      safe += c;
+  }
+  return safe;
+}
+
+std::string HtmlPage(std::string_view title, std::string_view dataJson) {
+  const std::string_view script = kPageScript;
+  const std::string_view style = kPageStyle;
+  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  // The data element is not run: the policy need not (and does not) allow it.
+  page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src " +
+          Sha256Source(script) + "; style-src " + Sha256Source(style) + "; img-src 'none'\">\n";
+  page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  page += "<title>" + XmlText(title) + "</title>\n<style>";
+  page += style;
+  page += "</style>\n</head>\n<body>\n";
+  page += kPageBody;
+  page += "<script type=\"application/json\" id=\"gozinto-data\">";
+  page += dataJson;
+  page += "</script>\n<script>";
+  page += script;
+  page += "</script>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace gozinto

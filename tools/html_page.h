@@ -1,0 +1,22 @@
+#pragma once
+// The drawing as one self-contained web page: the layout's geometry as compact JSON arrays,
+// drawn and made interactive by a small script of the page's own (tools/page/), all inline.
+
+#include <string>
+#include <string_view>
+
+namespace gozinto {
+
+class TCustomLvlGraphControl;
+
+/// The page's data: the drawing's size and look, per node its rectangle, colour, caption and
+/// real neighbours, per edge its ends and where it was drawn. The control must have painted
+/// (the edges' ends and the caption rectangles are those of the last paint, unscrolled).
+/// Every '<' is written as \u003c, so no text can close the element that carries it.
+std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title);
+
+/// The whole page around the data: the title escaped, the script and style sheet inline and
+/// named by their SHA-256 in a Content-Security-Policy that allows nothing else.
+std::string HtmlPage(std::string_view title, std::string_view dataJson);
+
+}  // namespace gozinto
