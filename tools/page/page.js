@@ -127,11 +127,13 @@
   function fitZoom() { return Math.min(viewWidth / data.width, viewHeight / data.height, 1); }
   function minZoom() { return Math.min(fitZoom(), 1); }
 
-  // Keeps the drawing from leaving the window: a smaller drawing stays at the top left.
+  // The drawing may move freely, as long as some of it stays in view: zooming around the
+  // pointer then keeps the point under it wherever it is, also in a narrow drawing.
   function clampOffsets() {
-    const spanX = viewWidth / state.zoom, spanY = viewHeight / state.zoom;
-    state.ox = data.width <= spanX ? 0 : Math.min(Math.max(state.ox, 0), data.width - spanX);
-    state.oy = data.height <= spanY ? 0 : Math.min(Math.max(state.oy, 0), data.height - spanY);
+    const keep = (length, view) => Math.min(48, length * state.zoom, view) / state.zoom;
+    const clamp = (v, length, view) => Math.min(Math.max(v, keep(length, view) - view / state.zoom), length - keep(length, view));
+    state.ox = clamp(state.ox, data.width, viewWidth);
+    state.oy = clamp(state.oy, data.height, viewHeight);
   }
 
   function resize() {
@@ -630,7 +632,11 @@
     else if (key === 'PageDown') scrollBy(0, viewHeight * 0.9);
     else if (key === 'PageUp') scrollBy(0, -viewHeight * 0.9);
     else if (key === 'Home') { state.oy = 0; if (ctrl) state.ox = 0; scrollBy(0, 0); }
-    else if (key === 'End') { state.oy = data.height; if (ctrl) state.ox = data.width; scrollBy(0, 0); }
+    else if (key === 'End') {
+      state.oy = Math.max(data.height - viewHeight / state.zoom, 0);
+      if (ctrl) state.ox = Math.max(data.width - viewWidth / state.zoom, 0);
+      scrollBy(0, 0);
+    }
     else handled = false;
     if (handled) event.preventDefault();
   });
