@@ -29,6 +29,12 @@ GUI_PACKAGES=(qt6-base-dev qt6-svg-dev fonts-dejavu-core xvfb xauth imagemagick 
 # renderer other than Qt's (rsvg-convert).
 TEST_PACKAGES=(libxml2-utils librsvg2-bin)
 
+# What the exported web page is tested in: Debian's Chromium, driven headless from Node.js
+# (the driver comes from tests/browser/package-lock.json through npm).
+BROWSER_PACKAGES=(chromium nodejs)
+# Debian's nodejs comes without npm; a Node.js that brings its own npm keeps it.
+command -v npm >/dev/null 2>&1 || BROWSER_PACKAGES+=(npm)
+
 # The fuzzers: clang with its fuzzer and sanitizer runtimes (only a recommendation of clang,
 # so named here), and the XML parser the targets check every SVG with.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev libxml2-dev)

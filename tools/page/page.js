@@ -201,21 +201,37 @@
     }
   }
 
-  function drawNode(g, n) {
-    if (data.nodeShape === 0) return;
-    const x = nx(n), y = ny(n), h = nh(n);
-    g.fillStyle = hex(nodes[n * NF + 5]);
+  // Nodes grouped by colour: one fill style per group instead of one per node.
+  function drawNodes(g, list) {
+    if (data.nodeShape === 0 || !list.length) return;
+    const groups = new Map();
+    const add = (color, n) => {
+      if (!groups.has(color)) groups.set(color, []);
+      groups.get(color).push(n);
+    };
     if (data.nodeShape === 1) {
-      g.fillRect(x, y, width, h);
-      g.fillStyle = hex(nodes[n * NF + 4]);
-      g.fillRect(x + 1, y + 1, width - 2, h - 2);
-    } else {
+      // The outline is the rectangle itself, the fill one pixel inside it.
+      for (const n of list) add(nodes[n * NF + 5], n);
+      for (const [color, group] of groups) {
+        g.fillStyle = hex(color);
+        for (const n of group) g.fillRect(nx(n), ny(n), width, nh(n));
+      }
+      groups.clear();
+      for (const n of list) add(nodes[n * NF + 4], n);
+      for (const [color, group] of groups) {
+        g.fillStyle = hex(color);
+        for (const n of group) g.fillRect(nx(n) + 1, ny(n) + 1, width - 2, nh(n) - 2);
+      }
+      return;
+    }
+    g.lineWidth = 1 / state.zoom;
+    for (const n of list) {
+      const x = nx(n), y = ny(n), h = nh(n);
       g.beginPath();
       g.ellipse(x + width / 2, y + h / 2, Math.max(width / 2 - 0.5, 0), Math.max(h / 2 - 0.5, 0), 0, 0, 2 * Math.PI);
       g.fillStyle = hex(nodes[n * NF + 4]);
       g.fill();
       g.strokeStyle = hex(nodes[n * NF + 5]);
-      g.lineWidth = 1 / state.zoom;
       g.stroke();
     }
   }
@@ -259,7 +275,7 @@
     const shown = [];
     nodesIn(left, top, right, bottom, (n) => shown.push(n));
     drawCaptions(g, shown);
-    for (const n of shown) drawNode(g, n);
+    drawNodes(g, shown);
     drawOverlay();
     zoomText.textContent = Math.round(state.zoom * 1000) / 10 + '\u202F%';
     lastDraw = performance.now() - started;
@@ -284,7 +300,7 @@
       for (const n of [edges[e * EF], edges[e * EF + 1]]) if (visible(n)) ends.add(n);
     }
     strokeEdges(g, list, true);
-    for (const n of ends) drawNode(g, n);
+    drawNodes(g, [...ends]);
   }
 
   // ---- Highlighting: a node's edges, continued through hidden nodes until real ones.
