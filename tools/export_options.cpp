@@ -209,7 +209,8 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.input.empty()) Fail("no INPUT given");
-  if (!haveOutput && format) options.output = "-";
+  // A string moved in: g++ 12 at -O3 takes the literal's assignment for an overlapping copy.
+  if (!haveOutput && format) options.output = std::string(1, '-');
   if (options.output.empty()) Fail("no OUTPUT given (-o)");
   if (!options.requirements) options.format = format ? *format : FormatOfName(options.output);
   return options;
