@@ -30,11 +30,12 @@ void AppendInt(std::string& json, int64_t value, bool& first) {
   json += std::to_string(value);
 }
 
-void AppendIndexes(std::string& json, const TLvlGraphNodeArray& nodes,
-                   const std::unordered_map<const TLvlGraphNode*, int32_t>& indexOf) {
+// A JSON array of the indexes of a list's elements.
+template <typename TList, typename TIndex>
+void AppendIndexes(std::string& json, const TList& list, const TIndex& indexOf) {
   json += '[';
   bool first = true;
-  for (const TLvlGraphNode* node : nodes) AppendInt(json, indexOf.at(node), first);
+  for (const auto* element : list) AppendInt(json, indexOf.at(element), first);
   json += ']';
 }
 
@@ -102,10 +103,7 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
   json += "],\"levels\":[";
   for (int32_t l = 0; l < graph.LevelCount(); ++l) {
     if (l > 0) json += ',';
-    json += '[';
-    bool firstInLevel = true;
-    for (const TLvlGraphNode* node : graph.Levels(l)->NodeList()) AppendInt(json, indexOf[node], firstInLevel);
-    json += ']';
+    AppendIndexes(json, graph.Levels(l)->NodeList(), indexOf);
   }
   // Per edge, in the nodes' order and each node's out-edge order: source, target, x1, y1, x2,
   // y2 (where the last paint drew it), band thickness, forward.
@@ -143,10 +141,7 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
   json += ",\"inEdges\":[";
   for (int32_t i = 0; i < graph.NodeCount(); ++i) {
     if (i > 0) json += ',';
-    json += '[';
-    bool firstEdge = true;
-    for (const TLvlGraphEdge* edge : graph.Nodes(i)->InEdgeList()) AppendInt(json, edgeIndex[edge], firstEdge);
-    json += ']';
+    AppendIndexes(json, graph.Nodes(i)->InEdgeList(), edgeIndex);
   }
   json += "],\"neighbours\":[";
   for (int32_t i = 0; i < graph.NodeCount(); ++i) {

@@ -219,7 +219,7 @@ test('find: Ctrl+F, k of n, next and previous with wrap-around, the match select
   assert.equal(await page.evaluate(() => document.activeElement.id), 'find');
   await page.keyboard.type('wHeEl');
   const captionOf = (state) => dump.nodes[state.selected[0]].caption;
-  const steps = [[null, '1 of 2'], ['Enter', '2 of 2'], ['Enter', '1 of 2'], ['Shift+Enter', '2 of 2']];
+  const steps = [[null, '1 of 2'], ['Enter', '2 of 2'], ['Enter', '1 of 2'], ['Shift+Enter', '2 of 2'], ['F3', '1 of 2']];
   const seen = [];
   for (const [key, count] of steps) {
     if (key === 'Shift+Enter') {
@@ -239,6 +239,13 @@ test('find: Ctrl+F, k of n, next and previous with wrap-around, the match select
   assert.equal(seen[0], seen[2]);
   await page.keyboard.type('zzz');
   assert.equal((await view(page)).count, 'no match');
+  // Escape leaves the box for the drawing, whose keys work at once.
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'view');
+  assert.equal((await view(page)).count, '');
+  const top = (await view(page)).oy;
+  await page.keyboard.press('PageDown');
+  assert.ok((await view(page)).oy > top);
   assert.deepEqual(incidents, []);
   await page.close();
 });

@@ -141,7 +141,7 @@ TEST_F(ExportTest, AFailedWriteKeepsTheOldFile) {
     }
 
   // Standard output on a full device.
-  for (const QString& format : {QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("json")}) {
+  for (const QString& format : {QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("json"), QStringLiteral("html")}) {
     SCOPED_TRACE(format.toStdString());
     const TRun run = Export({input, QStringLiteral("-T"), format},
                             [](QProcess& p) { p.setStandardOutputFile(QStringLiteral("/dev/full")); });
@@ -296,6 +296,9 @@ TEST_F(ExportTest, FormatOptionAndUpperCaseExtensions) {
       {{o, QStringLiteral("UPPER.PNG")}, QStringLiteral("UPPER.PNG"), "\x89PNG"},
       {{o, QStringLiteral("Mixed.Svg")}, QStringLiteral("Mixed.Svg"), "<?xml"},
       {{o, QStringLiteral("LAYOUT.JSON")}, QStringLiteral("LAYOUT.JSON"), "{\"text_height\""},
+      {{t, QStringLiteral("html")}, QString(), "<!DOCTYPE html>"},
+      {{o, QStringLiteral("Page.HTM")}, QStringLiteral("Page.HTM"), "<!DOCTYPE html>"},
+      {{t, QStringLiteral("html"), o, QStringLiteral("shared.json")}, QStringLiteral("shared.json"), "<!DOCTYPE html>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());

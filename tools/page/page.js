@@ -550,8 +550,10 @@
     const [sx, sy] = localPoint(event);
     state.pointer = [sx, sy];
     const lines = event.deltaMode === 1 ? event.deltaY * 33 : event.deltaMode === 2 ? event.deltaY * viewHeight : event.deltaY;
-    if (event.shiftKey && !event.ctrlKey) {
-      state.ox += lines / state.zoom;
+    // Shift+wheel and a sideways swipe scroll sideways.
+    const sideways = event.shiftKey ? lines : event.deltaMode === 0 && Math.abs(event.deltaX) > Math.abs(event.deltaY) ? event.deltaX : 0;
+    if (sideways && !event.ctrlKey) {
+      state.ox += sideways / state.zoom;
       clampOffsets();
       redraw();
       refreshUnderPointer();
