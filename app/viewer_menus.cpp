@@ -88,7 +88,7 @@ void TViewerWindow::BuildMenus() {
   QAction* reload = file->addAction(QStringLiteral("R&eload"), this, [this] { Reload(); });
   reload->setObjectName(QStringLiteral("ReloadAction"));
   reload->setShortcut(QKeySequence(Qt::Key_F5));
-  QAction* exportImage = file->addAction(QStringLiteral("&Export Image\u2026"), this, &TViewerWindow::ShowExportDialog);
+  QAction* exportImage = file->addAction(QStringLiteral("&Export\u2026"), this, &TViewerWindow::ShowExportDialog);
   exportImage->setObjectName(QStringLiteral("ExportAction"));
   file->addSeparator();
   QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
@@ -140,10 +140,13 @@ void TViewerWindow::ShowOpenDialog() {
 
 void TViewerWindow::ShowExportDialog() {
   QFileDialog* dialog = MakeFileDialog(this, QStringLiteral("Export the drawing"), QFileDialog::AcceptSave);
-  dialog->setNameFilters({QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG drawing (*.svg)")});
+  dialog->setNameFilters({QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG drawing (*.svg)"),
+                          QStringLiteral("Web page to share (*.html)")});
   dialog->setDefaultSuffix(QStringLiteral("png"));
   connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
-    dialog->setDefaultSuffix(filter.contains(QLatin1String("svg")) ? QStringLiteral("svg") : QStringLiteral("png"));
+    // The filter's own pattern, "(*.svg)", names the suffix.
+    const QString pattern = filter.section(QLatin1String("(*."), 1).chopped(1);
+    dialog->setDefaultSuffix(pattern);
   });
   if (!file_.isEmpty()) {
     dialog->setDirectory(QFileInfo(file_).absolutePath());

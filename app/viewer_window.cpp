@@ -377,12 +377,16 @@ bool TViewerWindow::ExportImage(const QString& fileName) {
     TLvlGraphControl& shown = *focus_->ShownControl();
     // A drawing not painted since it changed is laid out first, not written in its old state.
     if (shown.LayoutNeeded()) shown.AutoLayout();
-    SaveDrawing(shown, 1, QFileInfo(fileName).absoluteFilePath());
+    SaveDrawing(shown, 1, QFileInfo(fileName).absoluteFilePath(), QFileInfo(file_).fileName());
   } catch (const std::exception& error) {
     ShowErrorBox(this, QString::fromUtf8(error.what()));
     return false;
   }
-  statusBar()->showMessage(QStringLiteral("Image written to ") + QFileInfo(fileName).absoluteFilePath(), 5000);
+  const bool page = fileName.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
+                    fileName.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive);
+  statusBar()->showMessage((page ? QStringLiteral("Web page written to ") : QStringLiteral("Image written to ")) +
+                               QFileInfo(fileName).absoluteFilePath(),
+                           5000);
   return true;
 }
 

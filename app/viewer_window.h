@@ -75,8 +75,8 @@ public:
   // those nodes still exist) and the scroll position. `quiet` reports an error in the
   // status bar instead of the error box (a reload the file system asked for).
   bool Reload(bool quiet = false);
-  // Writes the whole drawing shown (the full one or a focused view) as PNG or SVG (by the extension) through the code
-  // gozinto-export uses. An error goes to the error box.
+  // Writes the whole drawing shown (the full one or a focused view) as PNG, SVG or a web page to share (by the
+  // extension) through the code gozinto-export uses. An error goes to the error box.
   bool ExportImage(const QString& fileName);
   // The Open dialog (non-modal, so that tests can drive it); its options start as the
   // current file's.

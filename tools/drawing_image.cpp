@@ -5,14 +5,14 @@
 
 namespace gozinto {
 
-void SaveDrawing(TCustomLvlGraphControl& control, double scale, const QString& fileName) {
+void SaveDrawing(TCustomLvlGraphControl& control, double scale, const QString& fileName, const QString& title) {
   TExportOptions options;
-  // The SVG's title is the input's base name; here the picture's own name serves.
-  options.input = fileName.toStdString();
-  options.output = options.input;
+  // The writers title the SVG and the page with the input's base name.
+  options.output = fileName.toStdString();
+  options.input = title.isEmpty() ? options.output : title.toStdString();
   const std::optional<TExportFormat> format = FormatOfExtension(options.output);
   if (!format || *format == TExportFormat::json)
-    throw std::runtime_error("cannot write \"" + options.output + "\": the name must end in .png or .svg");
+    throw std::runtime_error("cannot write \"" + options.output + "\": the name must end in .png, .svg or .html");
   options.format = *format;
   options.scale = scale;
   try {

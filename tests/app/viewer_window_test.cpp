@@ -545,7 +545,7 @@ TEST_F(ViewerWindowTest, ClosingTheWindowEndsTheRead) {
   QApplication::processEvents();
 }
 
-TEST_F(ViewerWindowTest, ExportImageWritesPngAndSvg) {
+TEST_F(ViewerWindowTest, ExportWritesPngSvgAndWebPage) {
   auto window = Open(Write(QStringLiteral("car.csv"), "Car;Wheel\nCar;Axle\nAxle;Hub\n"));
   window->show();
   ASSERT_TRUE(window->ExportImage(dir_.filePath(QStringLiteral("car.png"))));
@@ -554,10 +554,33 @@ TEST_F(ViewerWindowTest, ExportImageWritesPngAndSvg) {
   EXPECT_GT(image.width(), 20);
   ASSERT_TRUE(window->ExportImage(dir_.filePath(QStringLiteral("car.SVG"))));
   EXPECT_TRUE(QSvgRenderer(dir_.filePath(QStringLiteral("car.SVG"))).isValid());
+  // The page is titled with the bill of materials, not with the page's own file name.
+  ASSERT_TRUE(window->ExportImage(dir_.filePath(QStringLiteral("share.html"))));
+  QFile page(dir_.filePath(QStringLiteral("share.html")));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  const QByteArray html = page.readAll();
+  EXPECT_TRUE(html.contains("<title>car.csv</title>")) << html.left(400).toStdString();
+  EXPECT_TRUE(html.contains("\"Axle\"") && html.contains("\"Hub\""));
   EXPECT_FALSE(window->ExportImage(dir_.filePath(QStringLiteral("car.bmp"))));
   ASSERT_EQ(messages_.size(), 1);
-  EXPECT_TRUE(messages_[0].contains(QStringLiteral("must end in .png or .svg")));
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("must end in .png, .svg or .html")));
   EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("car.bmp"))));
+}
+
+TEST_F(ViewerWindowTest, ExportDialogNamesTheFileByTheKindChosen) {
+  auto window = Open(Write(QStringLiteral("car.csv"), "Car;Wheel\n"));
+  window->show();
+  window->ShowExportDialog();
+  auto* dialog = window->findChild<QFileDialog*>(QStringLiteral("ExportDialog"));
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("png"));
+  dialog->selectNameFilter(QStringLiteral("Web page to share (*.html)"));
+  emit dialog->filterSelected(dialog->selectedNameFilter());  // as a click in the list does
+  EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("html"));
+  dialog->selectFile(dir_.filePath(QStringLiteral("car")));
+  static_cast<QDialog*>(dialog)->accept();
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("car.html"))));
 }
 
 }  // namespace
