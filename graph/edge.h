@@ -75,13 +75,14 @@ protected:
   TLvlGraphEdge(TLvlGraphNode* source, TLvlGraphNode* target);
 
 private:
-  bool backEdge_ = false;
+  // Widest members first: a million edges pay for every byte of padding.
   TRect32 drawnAt_;
-  bool highlighted_ = false;
   TLvlGraphNode* source_;
   TLvlGraphNode* target_;
-  float weight_ = 0;
   void* data_ = nullptr;
+  float weight_ = 0;
+  bool backEdge_ = false;
+  bool highlighted_ = false;
 };
 
 }  // namespace gozinto

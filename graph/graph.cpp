@@ -1,5 +1,8 @@
 #include "graph/graph.h"
 
+#include <cstring>
+#include <unordered_map>
+
 #include "graph/edge.h"
 #include "graph/error.h"
 #include "graph/level.h"
@@ -26,23 +29,53 @@ bool TNodeIdentityLess::operator()(const TLvlGraphNode* a, const TLvlGraphNode* 
   return a->Serial() < b->Serial();
 }
 
-size_t TLvlGraph::TCaptionHash::operator()(std::string_view caption) const {
-  uint64_t hash = 1469598103934665603ull;  // FNV-1a over the folded bytes
-  for (char c : caption) {
-    hash ^= FoldAscii(static_cast<unsigned char>(c));
-    hash *= 1099511628211ull;
+namespace {
+
+// 'a'..'z' of eight bytes at once turned into 'A'..'Z', every other byte kept.
+uint64_t FoldAsciiWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t low7 = word & ~kHigh;
+  const uint64_t atLeastA = low7 + kOnes * (0x80 - 'a');
+  const uint64_t aboveZ = low7 + kOnes * (0x80 - 'z' - 1);
+  const uint64_t lower = atLeastA & ~aboveZ & ~word & kHigh;
+  return word ^ (lower >> 2);
+}
+
+uint64_t MixBits(uint64_t value) {
+  value ^= value >> 33;
+  value *= 0xff51afd7ed558ccdull;
+  value ^= value >> 33;
+  value *= 0xc4ceb9fe1a85ec53ull;
+  value ^= value >> 33;
+  return value;
+}
+
+}  // namespace
+
+uint64_t TLvlGraph::CaptionHash(std::string_view caption) {
+  // Eight folded bytes per step: captions that differ only in the case of ASCII letters
+  // hash alike.
+  uint64_t hash = caption.size() * 0x9e3779b97f4a7c15ull;
+  size_t i = 0;
+  for (; i + 8 <= caption.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, caption.data() + i, 8);
+    hash = (hash ^ FoldAsciiWord(word)) * 0x9fb21c651e98df25ull;
+    hash ^= hash >> 29;
   }
-  return static_cast<size_t>(hash);
+  if (i < caption.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, caption.data() + i, caption.size() - i);
+    hash = (hash ^ FoldAsciiWord(word)) * 0x9fb21c651e98df25ull;
+  }
+  return MixBits(hash);
 }
 
-bool TLvlGraph::TCaptionEqual::operator()(std::string_view a, std::string_view b) const {
-  return SameCaption(a, b, false);
-}
-
-size_t TLvlGraph::TEdgeKeyHash::operator()(const TEdgeKey& key) const {
-  size_t h1 = std::hash<const void*>()(key.source);
-  size_t h2 = std::hash<const void*>()(key.target);
-  return h1 ^ (h2 + 0x9e3779b97f4a7c15ull + (h1 << 6) + (h1 >> 2));
+uint64_t TLvlGraph::EdgeHash(const TLvlGraphNode* source, const TLvlGraphNode* target) {
+  const auto a = reinterpret_cast<uintptr_t>(source);
+  const auto b = reinterpret_cast<uintptr_t>(target);
+  return MixBits(a * 0x9e3779b97f4a7c15ull ^ b);
 }
 
 TLvlGraph::TLvlGraph() {
@@ -90,12 +123,12 @@ void TLvlGraph::DestroyTopLevel() {
 }
 
 TLvlGraphNode* TLvlGraph::GetNode(std::string_view caption, bool createIfNotExists) {
-  auto found = captionIndex_.find(caption);
-  if (found != captionIndex_.end()) {
-    const std::vector<TLvlGraphNode*>& bucket = found->second;
-    for (auto it = bucket.rbegin(); it != bucket.rend(); ++it)
-      if (SameCaption((*it)->Caption(), caption, caseSensitive_)) return *it;
-  }
+  const uint64_t hash = CaptionHash(caption);
+  TLvlGraphNode* newest = captionIndex_.Find(
+      hash, [caption](const TLvlGraphNode* node) { return SameCaption(node->Caption(), caption, false); });
+  if (newest && !caseSensitive_) return newest;
+  for (TLvlGraphNode* node = newest; node; node = node->olderSameCaption_)
+    if (node->Caption() == caption) return node;
   if (!createIfNotExists) return nullptr;
   if (LevelCount() == 0) SetLevelCount(1);
   return AddNode(NodeFactory(*this, std::string(caption), levels_[0]));
@@ -105,20 +138,37 @@ TLvlGraphNode* TLvlGraph::AddNode(std::unique_ptr<TLvlGraphNode> owned) {
   TLvlGraphNode* node = owned.release();
   node->serial_ = nextNodeSerial_++;
   nodes_.Add(node);
-  captionIndex_.try_emplace(node->Caption()).first->second.push_back(node);
+  const std::string_view caption = node->Caption();
+  const uint64_t hash = CaptionHash(caption);
+  TLvlGraphNode* newest = captionIndex_.Find(
+      hash, [caption](const TLvlGraphNode* other) { return SameCaption(other->Caption(), caption, false); });
+  if (newest) {
+    captionIndex_.Replace(newest, hash, node);
+    newest->newerSameCaption_ = node;
+    node->olderSameCaption_ = newest;
+  } else {
+    captionIndex_.Insert(node, hash);
+  }
   StructureChanged(node, soInsert);
   return node;
 }
 
 void TLvlGraph::UnregisterNode(TLvlGraphNode* node) {
   if (!nodes_.Remove(node)) return;
-  auto found = captionIndex_.find(std::string_view(node->Caption()));
-  if (found != captionIndex_.end()) {
-    std::vector<TLvlGraphNode*>& bucket = found->second;
-    auto it = std::find(bucket.rbegin(), bucket.rend(), node);
-    if (it != bucket.rend()) bucket.erase(std::next(it).base());
-    if (bucket.empty()) captionIndex_.erase(found);
+  TLvlGraphNode* older = node->olderSameCaption_;
+  TLvlGraphNode* newer = node->newerSameCaption_;
+  if (older) older->newerSameCaption_ = newer;
+  if (newer) {
+    newer->olderSameCaption_ = older;
+  } else {
+    const uint64_t hash = CaptionHash(node->Caption());
+    if (older)
+      captionIndex_.Replace(node, hash, older);
+    else
+      captionIndex_.Erase(node, hash);
   }
+  node->olderSameCaption_ = nullptr;
+  node->newerSameCaption_ = nullptr;
   node->graph_ = nullptr;
   StructureChanged(node, soRemove);
 }
@@ -145,17 +195,19 @@ TLvlGraphEdge* TLvlGraph::GetEdge(TLvlGraphNode* source, TLvlGraphNode* target,
 
 TLvlGraphEdge* TLvlGraph::FindIndexedEdge(const TLvlGraphNode* source,
                                           const TLvlGraphNode* target) const {
-  auto found = edgeIndex_.find(TEdgeKey{source, target});
-  return found == edgeIndex_.end() ? nullptr : found->second;
+  return edgeIndex_.Find(EdgeHash(source, target), [source, target](const TLvlGraphEdge* edge) {
+    return edge->Source() == source && edge->Target() == target;
+  });
 }
 
 void TLvlGraph::IndexEdge(TLvlGraphEdge* edge) {
-  edgeIndex_.try_emplace(TEdgeKey{edge->Source(), edge->Target()}, edge);
+  // A second edge between the same nodes stays out of the index: lookups find the first.
+  if (!FindIndexedEdge(edge->Source(), edge->Target()))
+    edgeIndex_.Insert(edge, EdgeHash(edge->Source(), edge->Target()));
 }
 
 void TLvlGraph::UnindexEdge(TLvlGraphEdge* edge) {
-  auto found = edgeIndex_.find(TEdgeKey{edge->Source(), edge->Target()});
-  if (found != edgeIndex_.end() && found->second == edge) edgeIndex_.erase(found);
+  edgeIndex_.Erase(edge, EdgeHash(edge->Source(), edge->Target()));
 }
 
 TLvlGraphNode* TLvlGraph::CreateHiddenNode(int32_t levelIndex) {

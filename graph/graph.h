@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "color.h"
 #include "lvl_list.h"
+#include "pointer_index.h"
 #include "types.h"
 
 namespace gozinto {
@@ -195,22 +195,8 @@ private:
   friend class TLvlGraphEdge;
   friend class TLvlGraphLevel;
 
-  struct TCaptionHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view caption) const;
-  };
-  struct TCaptionEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  struct TEdgeKey {
-    const TLvlGraphNode* source;
-    const TLvlGraphNode* target;
-    friend bool operator==(const TEdgeKey&, const TEdgeKey&) = default;
-  };
-  struct TEdgeKeyHash {
-    size_t operator()(const TEdgeKey& key) const;
-  };
+  static uint64_t CaptionHash(std::string_view caption);
+  static uint64_t EdgeHash(const TLvlGraphNode* source, const TLvlGraphNode* target);
 
   TLvlGraphNode* AddNode(std::unique_ptr<TLvlGraphNode> node);
   void UnregisterNode(TLvlGraphNode* node);
@@ -228,11 +214,11 @@ private:
   bool caseSensitive_ = false;
   uint64_t nextNodeSerial_ = 0;
 
-  // Indexes beside the ordered lists. Caption index: folded caption -> the nodes with it,
-  // in creation order, so the last entry is what a scan of Nodes from the end finds first.
-  std::unordered_map<std::string, std::vector<TLvlGraphNode*>, TCaptionHash, TCaptionEqual>
-      captionIndex_;
-  std::unordered_map<TEdgeKey, TLvlGraphEdge*, TEdgeKeyHash> edgeIndex_;
+  // Indexes beside the ordered lists. Caption index: per folded caption the newest node
+  // with it, the head of the chain TLvlGraphNode::olderSameCaption_ runs through in reverse
+  // creation order, so the head is what a scan of Nodes from the end finds first.
+  TPointerIndex<TLvlGraphNode> captionIndex_;
+  TPointerIndex<TLvlGraphEdge> edgeIndex_;
 };
 
 /// The caption comparison: byte for byte when `caseSensitive`, otherwise 'a'..'z' fold to

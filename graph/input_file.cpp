@@ -159,36 +159,43 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (c != '\r' && c != '\n') {
-      ++i;
-      continue;
-    }
-    lines.push_back(text.substr(start, i - start));
-    i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-    start = i;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
+std::string_view NextLine(std::string_view text, size_t start, size_t& next) {
+  size_t i = start;
+  const char* data = text.data();
+  const size_t size = text.size();
+  while (i < size && data[i] != '\n' && data[i] != '\r') ++i;
+  next = i + ((i + 1 < size && data[i] == '\r' && data[i + 1] == '\n') ? 2 : 1);
+  return text.substr(start, i - start);
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line, char separator) {
-  std::vector<std::string_view> fields;
+namespace {
+
+void SplitFieldsInto(std::string_view line, char separator, std::vector<std::string_view>& fields) {
+  fields.clear();
   size_t start = 0;
   for (;;) {
     size_t end = line.find(separator, start);
     if (end == std::string_view::npos) {
       fields.push_back(line.substr(start));
-      return fields;
+      return;
     }
     fields.push_back(line.substr(start, end - start));
     start = end + 1;
   }
+}
+
+}  // namespace
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (size_t start = 0, next = 0; start < text.size(); start = next) lines.push_back(NextLine(text, start, next));
+  return lines;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line, char separator) {
+  std::vector<std::string_view> fields;
+  SplitFieldsInto(line, separator, fields);
+  return fields;
 }
 
 namespace {
@@ -200,19 +207,20 @@ TReadReport ForEachEdgeLine(std::string_view text, const TReadOptions& options, 
                             TReadWatch* watch = nullptr) {
   constexpr size_t kWatchEvery = 4096;
   TReadReport report;
-  const std::vector<std::string_view> lines = SplitLines(text);
-  report.lineCount = static_cast<int64_t>(lines.size());
   if (watch) watch->total = static_cast<int64_t>(text.size());
   std::vector<std::string_view> fields;
-  for (size_t i = options.skipFirstLine ? 1 : 0; i < lines.size(); ++i) {
+  size_t i = 0;
+  for (size_t start = 0, next = 0; start < text.size(); start = next, ++i) {
+    const std::string_view line = NextLine(text, start, next);
+    if (i == 0 && options.skipFirstLine) continue;
     if (watch && i % kWatchEvery == 0) {
       if (watch->cancelled) throw EReadCancelled();
-      watch->done = lines[i].data() - text.data();
+      watch->done = static_cast<int64_t>(start);
     }
-    fields = SplitFields(lines[i], options.separator);
+    SplitFieldsInto(line, options.separator, fields);
     if (fields.size() < 2) {
       report.skippedLines.push_back(static_cast<int64_t>(i) + 1);
-      if (report.skippedTexts.size() < kSkippedTextsKept) report.skippedTexts.emplace_back(lines[i]);
+      if (report.skippedTexts.size() < kSkippedTextsKept) report.skippedTexts.emplace_back(line);
       continue;
     }
     float weight = 0;
@@ -222,6 +230,7 @@ TReadReport ForEachEdgeLine(std::string_view text, const TReadOptions& options, 
                            std::to_string(i + 1) + " of \"" + options.fileName + "\"");
     onEdge(fields, hasWeight ? &weight : nullptr);
   }
+  report.lineCount = static_cast<int64_t>(i);
   return report;
 }
 

@@ -35,6 +35,10 @@ std::string DecodeText(std::string bytes, TTextEncoding encoding, bool* readAsUt
 /// U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 
+/// The line of `text` that starts at `start`, without its line break, and in `next` where
+/// the line after it starts (beyond text.size() after a last line without a break). Walks
+/// the lines of SplitLines without building the list.
+std::string_view NextLine(std::string_view text, size_t start, size_t& next);
 /// The lines of decoded text, without their line breaks (CR, LF or CRLF); views into `text`.
 std::vector<std::string_view> SplitLines(std::string_view text);
 /// The fields of a line, split at every `separator`; views into `line`.

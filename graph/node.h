@@ -151,25 +151,29 @@ protected:
   TLvlGraphNode(TLvlGraph& graph, const std::string& caption, TLvlGraphLevel* level);
 
 private:
+  // Widest members first: a million nodes pay for every byte of padding.
   std::string caption_;
-  TColor16 color_;
+  TLvlList<TLvlGraphEdge*> inEdges_;
+  TLvlList<TLvlGraphEdge*> outEdges_;
   TRect32 captionRect_;
   TLvlGraph* graph_;
-  int32_t imageEffect_ = 0;
-  int32_t imageIndex_ = -1;
-  TLvlList<TLvlGraphEdge*> inEdges_;
-  int32_t drawSize_ = 1;
-  float inWeight_ = 0;
   TLvlGraphLevel* level_ = nullptr;
   TLvlGraphNode* nextSelected_ = nullptr;
-  TLvlList<TLvlGraphEdge*> outEdges_;
-  int32_t drawPosition_ = 0;
-  float outWeight_ = 0;
-  int32_t overlayIndex_ = -1;
   TLvlGraphNode* prevSelected_ = nullptr;
+  // The graph's caption index: the nodes whose captions fold alike, newest first.
+  TLvlGraphNode* olderSameCaption_ = nullptr;
+  TLvlGraphNode* newerSameCaption_ = nullptr;
+  uint64_t serial_ = 0;
+  TColor16 color_;
+  int32_t imageEffect_ = 0;
+  int32_t imageIndex_ = -1;
+  int32_t drawSize_ = 1;
+  int32_t drawPosition_ = 0;
+  int32_t overlayIndex_ = -1;
+  float inWeight_ = 0;
+  float outWeight_ = 0;
   bool selected_ = false;
   bool visible_ = true;
-  uint64_t serial_ = 0;
 };
 
 }  // namespace gozinto

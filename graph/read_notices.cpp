@@ -28,10 +28,11 @@ std::string SpaceKey(std::string_view caption) {
   return key;
 }
 
-std::optional<char> GuessSeparator(const std::vector<std::string_view>& lines, char separator) {
+std::optional<char> GuessSeparator(std::string_view text, char separator) {
   const char candidates[] = {';', ',', '\t'};
   size_t counts[3] = {0, 0, 0};
-  for (const std::string_view line : lines) {
+  for (size_t start = 0, next = 0; start < text.size(); start = next) {
+    const std::string_view line = NextLine(text, start, next);
     if (line.find(separator) != std::string_view::npos) return std::nullopt;
     for (int c = 0; c < 3; ++c)
       if (line.find(candidates[c]) != std::string_view::npos) ++counts[c];
@@ -45,9 +46,14 @@ std::optional<char> GuessSeparator(const std::vector<std::string_view>& lines, c
 
 int32_t EdgeCount(const TLvlGraphNode* node) { return node->InEdgeCount() + node->OutEdgeCount(); }
 
-bool LooksLikeHeader(const TLvlGraph& graph, const std::vector<std::string_view>& lines, const TReadOptions& options) {
-  if (options.skipFirstLine || lines.size() < 3) return false;
-  const std::vector<std::string_view> fields = SplitFields(lines[0], options.separator);
+bool LooksLikeHeader(const TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
+  if (options.skipFirstLine) return false;
+  size_t next = 0;
+  const std::string_view firstLine = NextLine(text, 0, next);
+  size_t lineCount = text.empty() ? 0 : 1;
+  for (size_t start = next; start < text.size() && lineCount < 3; start = next, ++lineCount) NextLine(text, start, next);
+  if (lineCount < 3) return false;
+  const std::vector<std::string_view> fields = SplitFields(firstLine, options.separator);
   if (fields.size() < 2) return false;
   // Read into an empty graph, the first line's two captions are nodes 0 (source) and 1;
   // its edge is the only one they have when no other line names them.
@@ -86,10 +92,9 @@ std::vector<std::vector<std::string>> FindSpaceVariants(const TLvlGraph& graph) 
 }  // namespace
 
 TReadNotices FindReadNotices(const TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
-  const std::vector<std::string_view> lines = SplitLines(text);
   TReadNotices notices;
-  notices.separatorGuess = GuessSeparator(lines, options.separator);
-  notices.headerGuess = LooksLikeHeader(graph, lines, options);
+  notices.separatorGuess = GuessSeparator(text, options.separator);
+  notices.headerGuess = LooksLikeHeader(graph, text, options);
   notices.spaceVariants = FindSpaceVariants(graph);
   return notices;
 }

@@ -1,6 +1,8 @@
 #include "tools/layout_dump.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 
 #include "graph/lvl_graph.h"
@@ -11,67 +13,108 @@ namespace gozinto {
 
 namespace {
 
-// A single-precision value printed as the double that holds it, shortest form; JSON has no
-// infinity or NaN.
-std::string Number(double value) { return std::isfinite(value) ? ExactNumber(value) : "null"; }
+// The dump is written by appending to one string: at a million nodes, temporaries per
+// number cost more than the layout.
+class TJsonText {
+public:
+  explicit TJsonText(std::string& out) : out_(out) {}
+  TJsonText& operator<<(std::string_view text) {
+    out_ += text;
+    return *this;
+  }
+  // Without it a literal would pick the bool overload.
+  TJsonText& operator<<(const char* text) { return *this << std::string_view(text); }
+  TJsonText& operator<<(char c) {
+    out_ += c;
+    return *this;
+  }
+  TJsonText& operator<<(int64_t value) {
+    char text[24];
+    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return *this;
+  }
+  TJsonText& operator<<(int32_t value) { return *this << int64_t{value}; }
+  TJsonText& operator<<(uint16_t value) { return *this << int64_t{value}; }
+  TJsonText& operator<<(bool value) { return *this << (value ? "true" : "false"); }
+  // A single-precision value printed as the double that holds it, shortest form; JSON has no
+  // infinity or NaN.
+  TJsonText& Number(double value) {
+    if (!std::isfinite(value)) return *this << "null";
+    char text[40];
+    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return *this;
+  }
+  TJsonText& String(std::string_view text) {
+    AppendJsonString(out_, text);
+    return *this;
+  }
 
-const char* Bool(bool value) { return value ? "true" : "false"; }
+private:
+  std::string& out_;
+};
 
 }  // namespace
 
 std::string LayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header) {
   std::unordered_map<const TLvlGraphNode*, int32_t> indexOf;
+  indexOf.reserve(static_cast<size_t>(graph.NodeCount()));
   for (int32_t i = 0; i < graph.NodeCount(); ++i) indexOf[graph.Nodes(i)] = i;
   // Positions inside the levels in one walk: a search per node would be quadratic in the
-  // width of a level.
+  // width of a level. The same walk keeps each level's node indexes for the level lists.
   std::vector<int32_t> indexInLevel(graph.NodeCount());
+  std::vector<int32_t> levelNodes;
+  levelNodes.reserve(static_cast<size_t>(graph.NodeCount()));
   for (const TLvlGraphLevel* level : graph.LevelList())
-    for (int32_t n = 0; n < level->Count(); ++n) indexInLevel[indexOf[level->Nodes(n)]] = n;
+    for (int32_t n = 0; n < level->Count(); ++n) {
+      const int32_t index = indexOf[level->Nodes(n)];
+      indexInLevel[index] = n;
+      levelNodes.push_back(index);
+    }
 
-  std::string json = "{";
-  json += "\"text_height\":" + std::to_string(header.textHeight);
-  json += ",\"header_height\":" + std::to_string(header.headerHeight);
-  json += ",\"client_height\":" + std::to_string(header.clientHeight);
-  json += ",\"screen_height\":" + std::to_string(header.screenHeight);
-  json += ",\"pixel_per_weight\":" + Number(header.pixelPerWeight);
-  json += ",\"crossings\":" + std::to_string(CountLevelCrossings(graph));
+  std::string json;
+  TJsonText out(json);
+  out << "{\"text_height\":" << header.textHeight << ",\"header_height\":" << header.headerHeight
+      << ",\"client_height\":" << header.clientHeight << ",\"screen_height\":" << header.screenHeight
+      << ",\"pixel_per_weight\":";
+  out.Number(header.pixelPerWeight) << ",\"crossings\":" << int64_t{CountLevelCrossings(graph)};
 
-  json += ",\"nodes\":[";
+  out << ",\"nodes\":[";
   for (int32_t i = 0; i < graph.NodeCount(); ++i) {
     const TLvlGraphNode* node = graph.Nodes(i);
     const TColor16 c = node->Color();
-    if (i > 0) json += ',';
-    json += "{\"index\":" + std::to_string(i) + ",\"caption\":" + JsonString(node->Caption()) +
-            ",\"visible\":" + Bool(node->Visible()) + ",\"level\":" + std::to_string(node->Level()->Index()) +
-            ",\"index_in_level\":" + std::to_string(indexInLevel[i]) +
-            ",\"x\":" + std::to_string(node->Level()->DrawPosition()) +
-            ",\"draw_position\":" + std::to_string(node->DrawPosition()) +
-            ",\"draw_size\":" + std::to_string(node->DrawSize()) + ",\"color\":[" + std::to_string(c.red) + "," +
-            std::to_string(c.green) + "," + std::to_string(c.blue) + "," + std::to_string(c.alpha) + "]" +
-            ",\"in_weight\":" + Number(node->InWeight()) + ",\"out_weight\":" + Number(node->OutWeight()) + "}";
+    if (i > 0) out << ',';
+    out << "{\"index\":" << i << ",\"caption\":";
+    out.String(node->Caption()) << ",\"visible\":" << node->Visible() << ",\"level\":" << node->Level()->Index()
+                                << ",\"index_in_level\":" << indexInLevel[i] << ",\"x\":" << node->Level()->DrawPosition()
+                                << ",\"draw_position\":" << node->DrawPosition() << ",\"draw_size\":" << node->DrawSize()
+                                << ",\"color\":[" << c.red << ',' << c.green << ',' << c.blue << ',' << c.alpha
+                                << "],\"in_weight\":";
+    out.Number(node->InWeight()) << ",\"out_weight\":";
+    out.Number(node->OutWeight()) << '}';
   }
-  json += "],\"levels\":[";
+  out << "],\"levels\":[";
+  size_t next = 0;
   for (int32_t l = 0; l < graph.LevelCount(); ++l) {
-    if (l > 0) json += ',';
-    json += '[';
-    const TLvlGraphLevel* level = graph.Levels(l);
-    for (int32_t n = 0; n < level->Count(); ++n) {
-      if (n > 0) json += ',';
-      json += std::to_string(indexOf[level->Nodes(n)]);
+    if (l > 0) out << ',';
+    out << '[';
+    const int32_t count = graph.Levels(l)->Count();
+    for (int32_t n = 0; n < count; ++n) {
+      if (n > 0) out << ',';
+      out << levelNodes[next++];
     }
-    json += ']';
+    out << ']';
   }
-  json += "],\"edges\":[";
+  out << "],\"edges\":[";
   bool first = true;
-  for (const TLvlGraphNode* node : graph.NodeList())
-    for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
-      if (!first) json += ',';
+  for (int32_t i = 0; i < graph.NodeCount(); ++i)
+    for (const TLvlGraphEdge* edge : graph.Nodes(i)->OutEdgeList()) {
+      if (!first) out << ',';
       first = false;
-      json += "{\"source\":" + std::to_string(indexOf[edge->Source()]) +
-              ",\"target\":" + std::to_string(indexOf[edge->Target()]) + ",\"back_edge\":" + Bool(edge->BackEdge()) +
-              ",\"weight\":" + Number(edge->Weight()) + "}";
+      out << "{\"source\":" << i << ",\"target\":" << indexOf[edge->Target()]
+          << ",\"back_edge\":" << edge->BackEdge() << ",\"weight\":";
+      out.Number(edge->Weight()) << '}';
     }
-  json += "]}\n";
+  out << "]}\n";
   return json;
 }
 

@@ -75,8 +75,14 @@ std::string ValidUtf8(std::string_view text) {
 }
 
 std::string JsonString(std::string_view text) {
-  std::string out = "\"";
+  std::string out;
   out.reserve(text.size() + 2);
+  AppendJsonString(out, text);
+  return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
   ForEachCodePoint(text, [&](int32_t c, std::string_view bytes) {
     switch (c) {
       case '"': out += "\\\""; break;
@@ -94,7 +100,7 @@ std::string JsonString(std::string_view text) {
         }
     }
   });
-  return out + "\"";
+  out += '"';
 }
 
 std::string XmlText(std::string_view text) {

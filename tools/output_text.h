@@ -14,6 +14,8 @@ std::string ValidUtf8(std::string_view text);
 /// A JSON string literal, quotes included, of ValidUtf8(text): `"` and `\` escaped, the
 /// characters below U+0020 as `\n`, `\r`, `\t` or `\u00XX`, everything else as it is.
 std::string JsonString(std::string_view text);
+/// Appends JsonString(text) to `out`.
+void AppendJsonString(std::string& out, std::string_view text);
 
 /// ValidUtf8(text) escaped for XML 1.0 element content and attribute values alike: `& < > " '`
 /// as entities, tab, line feed and carriage return as character references (so that parsers

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "graph/lvl_graph.h"
@@ -58,6 +59,39 @@ TEST(IndexTest, IndexesAgreeWithScansOverRandomCreateAndDestroy) {
           ASSERT_EQ(target->FindInEdge(source), ScanOutEdges(source, target));
         }
     }
+  }
+}
+
+// Probe runs that wrap around the end of the table and entries whose home slot lies before,
+// at and after a freed slot: the erasure must move exactly the entries that a lookup would
+// otherwise no longer reach, whatever the order of insertion and removal.
+TEST(IndexTest, PointerIndexFindsEveryEntryAfterErasingInsideCollidingRuns) {
+  struct TItem {
+    uint64_t hash;
+  };
+  // Homes crowd the last slots of the first 16-slot table and its first slots, so runs wrap.
+  const std::vector<uint64_t> homes = {15, 15, 14, 0, 15, 1, 0, 14, 13, 2, 15, 0};
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<TItem> items;
+    for (size_t i = 0; i < homes.size(); ++i) items.push_back({homes[i] + (uint64_t{i} << 32)});
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    TPointerIndex<TItem> index;
+    for (size_t i : order) index.Insert(&items[i], items[i].hash);
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<bool> present(items.size(), true);
+    for (size_t erased : order) {
+      ASSERT_TRUE(index.Erase(&items[erased], items[erased].hash));
+      ASSERT_FALSE(index.Erase(&items[erased], items[erased].hash));
+      present[erased] = false;
+      for (size_t i = 0; i < items.size(); ++i) {
+        const TItem* found = index.Find(items[i].hash, [&](const TItem* item) { return item == &items[i]; });
+        ASSERT_EQ(found, present[i] ? &items[i] : nullptr) << "round " << round << ", item " << i;
+      }
+    }
+    EXPECT_EQ(index.Size(), 0u);
   }
 }
 
