@@ -122,26 +122,32 @@ void TLvlGraph::DestroyTopLevel() {
   StructureChanged(level, soRemove);
 }
 
-TLvlGraphNode* TLvlGraph::GetNode(std::string_view caption, bool createIfNotExists) {
-  const uint64_t hash = CaptionHash(caption);
-  TLvlGraphNode* newest = captionIndex_.Find(
+TLvlGraphNode* TLvlGraph::NewestWithCaption(std::string_view caption, uint64_t hash) const {
+  return captionIndex_.Find(
       hash, [caption](const TLvlGraphNode* node) { return SameCaption(node->Caption(), caption, false); });
+}
+
+TLvlGraphNode* TLvlGraph::GetNode(std::string_view caption, bool createIfNotExists) {
+  uint64_t hash = CaptionHash(caption);
+  TLvlGraphNode* newest = NewestWithCaption(caption, hash);
   if (newest && !caseSensitive_) return newest;
   for (TLvlGraphNode* node = newest; node; node = node->olderSameCaption_)
     if (node->Caption() == caption) return node;
   if (!createIfNotExists) return nullptr;
   if (LevelCount() == 0) SetLevelCount(1);
-  return AddNode(NodeFactory(*this, std::string(caption), levels_[0]));
+  std::unique_ptr<TLvlGraphNode> node = NodeFactory(*this, std::string(caption), levels_[0]);
+  // A derived factory is free to caption its node otherwise; the index goes by the node.
+  if (node->Caption() != caption) {
+    hash = CaptionHash(node->Caption());
+    newest = NewestWithCaption(node->Caption(), hash);
+  }
+  return AddNode(std::move(node), hash, newest);
 }
 
-TLvlGraphNode* TLvlGraph::AddNode(std::unique_ptr<TLvlGraphNode> owned) {
+TLvlGraphNode* TLvlGraph::AddNode(std::unique_ptr<TLvlGraphNode> owned, uint64_t hash, TLvlGraphNode* newest) {
   TLvlGraphNode* node = owned.release();
   node->serial_ = nextNodeSerial_++;
   nodes_.Add(node);
-  const std::string_view caption = node->Caption();
-  const uint64_t hash = CaptionHash(caption);
-  TLvlGraphNode* newest = captionIndex_.Find(
-      hash, [caption](const TLvlGraphNode* other) { return SameCaption(other->Caption(), caption, false); });
   if (newest) {
     captionIndex_.Replace(newest, hash, node);
     newest->newerSameCaption_ = node;
@@ -213,7 +219,9 @@ void TLvlGraph::UnindexEdge(TLvlGraphEdge* edge) {
 TLvlGraphNode* TLvlGraph::CreateHiddenNode(int32_t levelIndex) {
   std::unique_ptr<TLvlGraphNode> node = NodeFactory(*this, std::string(), levels_[levelIndex]);
   node->SetVisible(false);
-  return AddNode(std::move(node));
+  const uint64_t hash = CaptionHash(node->Caption());
+  TLvlGraphNode* newest = NewestWithCaption(node->Caption(), hash);
+  return AddNode(std::move(node), hash, newest);
 }
 
 void TLvlGraph::ClearSelection() {

@@ -198,7 +198,10 @@ private:
   static uint64_t CaptionHash(std::string_view caption);
   static uint64_t EdgeHash(const TLvlGraphNode* source, const TLvlGraphNode* target);
 
-  TLvlGraphNode* AddNode(std::unique_ptr<TLvlGraphNode> node);
+  // The newest node whose caption folds like `caption` (of hash CaptionHash(caption)).
+  TLvlGraphNode* NewestWithCaption(std::string_view caption, uint64_t hash) const;
+  // Appends a node created with the caption of `hash`; `newest` is NewestWithCaption for it.
+  TLvlGraphNode* AddNode(std::unique_ptr<TLvlGraphNode> node, uint64_t hash, TLvlGraphNode* newest);
   void UnregisterNode(TLvlGraphNode* node);
   void DestroyTopLevel();
   TLvlGraphEdge* FindIndexedEdge(const TLvlGraphNode* source, const TLvlGraphNode* target) const;
