@@ -198,6 +198,32 @@ TEST(GraphTest, ClearReportsEdgesBeforeTheirNodesAndNodesBeforeLevels) {
   EXPECT_EQ(graph->LevelCount(), 0);
 }
 
+// Levels whose orders differ from the order the nodes were made in, hidden nodes and a
+// selection: destroying the graph reports in the node list's order from the back, each node's
+// in-edges from the last, then its out-edges, then the levels from the top.
+TEST(GraphTest, ClearReportsInNodeOrderWhateverTheLevelOrders) {
+  auto graph = test::MakeLayered("a b c d | e f g | h i", "a-e b-e c-f d-g a-h e-h f-i g-i i-a");
+  graph->SplitLongEdges(lgesSeparate);
+  graph->Levels(0)->MoveNode(graph->GetNode("d", false), 0);
+  graph->Levels(1)->MoveNode(graph->GetNode("e", false), 3);
+  graph->Levels(2)->MoveNode(graph->GetNode("i", false), 0);
+  graph->GetNode("f", false)->SetSelected(true);
+  graph->GetNode("b", false)->SetSelected(true);
+  ASSERT_EQ(test::DescribeLevels(*graph), "0: d a b c | 1: f g #9 e | 2: i h");
+  TReportLog log(*graph);
+  graph->Clear();
+  EXPECT_EQ(log.entries,
+            (Log{
+                "remove edge (a->)", "remove edge (->h)", "remove node ", "remove edge (g->i)",
+                "remove edge (f->i)", "remove edge (i->a)", "remove node i", "remove edge (e->h)",
+                "remove node h", "remove edge (d->g)", "remove node g", "invalidate", "selection",
+                "remove edge (c->f)", "remove node f", "remove edge (b->e)", "remove edge (a->e)",
+                "remove node e", "remove node d", "remove node c", "invalidate", "selection",
+                "remove node b", "remove node a", "remove level 2", "remove level 1", "remove level 0"}));
+  EXPECT_EQ(graph->NodeCount(), 0);
+  EXPECT_EQ(graph->LevelCount(), 0);
+}
+
 TEST(GraphTest, ListIndexErrors) {
   auto graph = test::MakeGraph("b;a");
   EXPECT_EQ(test::ErrorOf([&] { graph->Nodes(2); }), "raised: \"List index (2) out of bounds\"");

@@ -154,6 +154,64 @@ TEST(SplitLongEdgesTest, HiddenNodesOfASpanComeBeforeItsEdgesWhenMerging) {
   }
 }
 
+// A node with many long out-edges and a target with many long in-edges, short edges in
+// between: at every report the hub's out-list and the target's in-list are written down, so
+// the order of the reports and the lists each report sees are both pinned.
+TEST(SplitLongEdgesTest, HubListsAtEveryReport) {
+  struct TCase {
+    TLvlGraphEdgeSplitMode mode;
+    Log reports;
+  };
+  const TCase cases[] = {
+      {lgesSeparate,
+       {
+           "-h>c | a s b m | h g", "+#7 | a s b m | h g", "+h>#7 | a s b m #7 | h g",
+           "+#7>c | a s b m #7 | h g", "-h>b | a s m #7 | g", "+#8 | a s m #7 | g",
+           "+h>#8 | a s m #7 #8 | g", "+#8>b | a s m #7 #8 | g #8", "-h>a | s m #7 #8 | g #8",
+           "+#9 | s m #7 #8 | g #8", "+h>#9 | s m #7 #8 #9 | g #8", "+#9>a | s m #7 #8 #9 | g #8",
+           "-g>c | s m #7 #8 #9 | g #8", "+#10 | s m #7 #8 #9 | g #8", "+g>#10 | s m #7 #8 #9 | g #8",
+           "+#10>c | s m #7 #8 #9 | g #8", "-g>b | s m #7 #8 #9 | #8", "+#11 | s m #7 #8 #9 | #8",
+           "+g>#11 | s m #7 #8 #9 | #8", "+#11>b | s m #7 #8 #9 | #8 #11"}},
+      {lgesMergeTarget,
+       {
+           "-h>c | a s b m | h g", "+#7 | a s b m | h g", "+h>#7 | a s b m #7 | h g",
+           "+#7>c | a s b m #7 | h g", "-h>b | a s m #7 | g", "+#8 | a s m #7 | g",
+           "+h>#8 | a s m #7 #8 | g", "+#8>b | a s m #7 #8 | g #8", "-h>a | s m #7 #8 | g #8",
+           "+#9 | s m #7 #8 | g #8", "+h>#9 | s m #7 #8 #9 | g #8", "+#9>a | s m #7 #8 #9 | g #8",
+           "-g>c | s m #7 #8 #9 | g #8", "+g>#7 | s m #7 #8 #9 | g #8", "-g>b | s m #7 #8 #9 | #8",
+           "+g>#8 | s m #7 #8 #9 | #8"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    auto graph = test::MakeLayered("h g | s m | a b c", "h-a h-s h-b g-b h-m h-c g-c g-s");
+    TLvlGraphNode* h = graph->GetNode("h", false);
+    TLvlGraphNode* b = graph->GetNode("b", false);
+    std::map<const TLvlGraphElement*, std::string> names;
+    for (const TLvlGraphNode* node : graph->NodeList())
+      for (const TLvlGraphEdge* edge : node->OutEdgeList())
+        names[edge] = NodeName(edge->Source()) + ">" + NodeName(edge->Target());
+    auto ends = [](const TLvlList<TLvlGraphEdge*>& list, bool sources) {
+      std::string text;
+      for (const TLvlGraphEdge* edge : list) text += " " + NodeName(sources ? edge->Source() : edge->Target());
+      return text;
+    };
+    Log reports;
+    graph->OnStructureChanged = [&](TLvlGraph*, TLvlGraphElement* element, TStructureOperation operation) {
+      std::string text = operation == soInsert ? "+" : "-";
+      if (auto* node = dynamic_cast<TLvlGraphNode*>(element))
+        text += NodeName(node);
+      else if (auto* edge = dynamic_cast<TLvlGraphEdge*>(element)) {
+        if (edge->Source()) names[edge] = NodeName(edge->Source()) + ">" + NodeName(edge->Target());
+        text += names[edge];
+      }
+      reports.push_back(text + " |" + ends(h->OutEdgeList(), false) + " |" + ends(b->InEdgeList(), true));
+    };
+    graph->SplitLongEdges(c.mode);
+    graph->OnStructureChanged = nullptr;
+    EXPECT_EQ(reports, c.reports);
+  }
+}
+
 // Every sum moves by new - old in single precision, in the order of the steps: with weights
 // that single precision cannot hold exactly, a node's sum can end one unit in the last place
 // away from where it started.
