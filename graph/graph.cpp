@@ -251,6 +251,12 @@ void TLvlGraph::UnlinkSelected(TLvlGraphNode* node) {
 }
 
 void TLvlGraph::Clear() {
+  // Each node leaves its level's list as it goes. Put into the nodes' own order first, every
+  // level then loses its last entry each time, instead of searching a list as wide as the
+  // level for each of its nodes. The reports come in the same order either way.
+  std::vector<std::vector<TLvlGraphNode*>> lists(static_cast<size_t>(LevelCount()));
+  for (TLvlGraphNode* node : nodes_) lists[static_cast<size_t>(node->level_->index_)].push_back(node);
+  for (TLvlGraphLevel* level : levels_) level->nodes_.Assign(std::move(lists[static_cast<size_t>(level->index_)]));
   while (NodeCount() > 0) delete nodes_.Last();
   while (LevelCount() > 0) DestroyTopLevel();
 }
