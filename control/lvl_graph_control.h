@@ -15,6 +15,7 @@
 #include "control_types.h"
 #include "../graph/color.h"
 #include "../graph/types.h"
+#include "../layout/hit_index.h"
 
 namespace gozinto {
 
@@ -513,6 +514,13 @@ private:
   // The offsets the edges' DrawnAt were computed with: a point is compared with them as the
   // drawing showed it then, also after a scroll that has not been painted yet.
   QPoint edgeOffset_;
+  // The node rectangles and edge chords for the hit tests: brought up to date by every paint
+  // and, when the graph's geometry changed since, by the next hit test; forgotten when
+  // elements come or go.
+  mutable THitIndex hitIndex_;
+  // The edges the last HighlightConnected highlighted; known until elements come or go.
+  std::vector<TLvlGraphEdge*> highlighted_;
+  bool highlightsKnown_ = false;
 
   TGraphicsColor color_ = clWhite;
   QString caption_;

@@ -243,6 +243,9 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
                     std::max(at.left, at.right) + 10, std::max(at.top, at.bottom) + thickness))
           edgesToDraw_.push_back(edge);
       }
+  // The hit tests follow what was drawn: rebuilt now if the geometry changed, not at the
+  // next mouse move.
+  hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y());
 }
 
 void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
