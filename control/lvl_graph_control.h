@@ -382,6 +382,8 @@ public:
   /// Fires OnEndAutoLayout.
   virtual void DoEndAutoLayout();
   /// Draws one edge with the painter's current pen, from its DrawnAt start to its end.
+  /// Below a Zoom of 0.2, where a thousand edges share a pixel, edges are drawn in batches
+  /// without it.
   virtual void DrawEdge(QPainter& painter, TLvlGraphEdge* edge);
   /// Fires OnDrawStep; returns whether the step is drawn.
   virtual bool DoDrawStep(TLvlGraphDrawStep step);
@@ -453,6 +455,11 @@ private:
   // The paint at a zoom other than 1: the steps in unscrolled drawing coordinates on a
   // scaled painter.
   void PaintZoomed(QPainter& painter, const QRect& clientClip);
+  // Below a fifth: edges as lines between device pixels and nodes as device rectangles,
+  // duplicates left out, edges in one call per colour. False at larger zooms (and for
+  // nodes with images), where the plain drawing runs.
+  bool DrawEdgesCollapsed(QPainter& painter, bool highlighted);
+  bool DrawNodesCollapsed(QPainter& painter);
   // A client point in unscrolled pixels of the drawing (the identity plus the offsets at
   // Zoom 1).
   int64_t DrawingX(int32_t x) const;

@@ -143,8 +143,8 @@ void TCustomLvlGraphControl::HighlightConnected(TLvlGraphElement* element) {
   const bool known = highlightsKnown_ && graph_->HighlightedEdgeCount() == static_cast<int64_t>(highlighted_.size()) &&
                      std::all_of(highlighted_.begin(), highlighted_.end(), [](const TLvlGraphEdge* e) { return e->Highlighted(); });
   std::vector<TLvlGraphEdge*> edges;
-  for (TLvlGraphElement* element : set)
-    if (auto* edge = dynamic_cast<TLvlGraphEdge*>(const_cast<TLvlGraphElement*>(element))) edges.push_back(edge);
+  for (const TLvlGraphElement* element : set)
+    if (const auto* edge = dynamic_cast<const TLvlGraphEdge*>(element)) edges.push_back(const_cast<TLvlGraphEdge*>(edge));
   if (known) {
     for (TLvlGraphEdge* edge : highlighted_)
       if (!set.count(edge)) edge->SetHighlighted(false);

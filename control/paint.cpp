@@ -249,6 +249,7 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
 }
 
 void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
+  if (DrawEdgesCollapsed(painter, highlighted)) return;
   const TLvlGraphEdgeStyle& style = *edgeStyleRef_;
   painter.save();
   // Curves look better smoothed; straight lines stay crisp on their pixels.
@@ -316,6 +317,7 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
 }
 
 void TCustomLvlGraphControl::DrawNodes(QPainter& painter) {
+  if (DrawNodesCollapsed(painter)) return;
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   painter.save();
   // Shapes cover exactly the node's pixels: no antialiasing.

@@ -4,8 +4,9 @@
 
 namespace gozinto {
 
-std::string FoldCaseForFind(std::string_view text) {
-  std::string folded(text);
+namespace {
+
+void FoldInPlace(std::string& folded) {
   for (size_t i = 0; i < folded.size(); ++i) {
     const auto byte = static_cast<unsigned char>(folded[i]);
     if (byte >= 'A' && byte <= 'Z') {
@@ -17,6 +18,13 @@ std::string FoldCaseForFind(std::string_view text) {
       ++i;
     }
   }
+}
+
+}  // namespace
+
+std::string FoldCaseForFind(std::string_view text) {
+  std::string folded(text);
+  FoldInPlace(folded);
   return folded;
 }
 
@@ -24,10 +32,15 @@ std::vector<TLvlGraphNode*> FindNodes(const TLvlGraph& graph, std::string_view t
   std::vector<TLvlGraphNode*> found;
   if (text.empty()) return found;
   const std::string wanted = FoldCaseForFind(text);
+  // One buffer for every caption: a million captions, a million allocations saved.
+  std::string folded;
   for (const TLvlGraphLevel* level : graph.LevelList())
-    for (TLvlGraphNode* node : level->NodeList())
-      if (node->Visible() && FoldCaseForFind(node->Caption()).find(wanted) != std::string::npos)
-        found.push_back(node);
+    for (TLvlGraphNode* node : level->NodeList()) {
+      if (!node->Visible() || node->Caption().size() < wanted.size()) continue;
+      folded.assign(node->Caption());
+      FoldInPlace(folded);
+      if (folded.find(wanted) != std::string::npos) found.push_back(node);
+    }
   return found;
 }
 
