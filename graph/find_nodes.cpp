@@ -4,9 +4,8 @@
 
 namespace gozinto {
 
-namespace {
-
-void FoldInPlace(std::string& folded) {
+std::string FoldCaseForFind(std::string_view text) {
+  std::string folded(text);
   for (size_t i = 0; i < folded.size(); ++i) {
     const auto byte = static_cast<unsigned char>(folded[i]);
     if (byte >= 'A' && byte <= 'Z') {
@@ -18,13 +17,6 @@ void FoldInPlace(std::string& folded) {
       ++i;
     }
   }
-}
-
-}  // namespace
-
-std::string FoldCaseForFind(std::string_view text) {
-  std::string folded(text);
-  FoldInPlace(folded);
   return folded;
 }
 
@@ -32,15 +24,10 @@ std::vector<TLvlGraphNode*> FindNodes(const TLvlGraph& graph, std::string_view t
   std::vector<TLvlGraphNode*> found;
   if (text.empty()) return found;
   const std::string wanted = FoldCaseForFind(text);
-  // One buffer for every caption: a million captions, a million allocations saved.
-  std::string folded;
   for (const TLvlGraphLevel* level : graph.LevelList())
-    for (TLvlGraphNode* node : level->NodeList()) {
-      if (!node->Visible() || node->Caption().size() < wanted.size()) continue;
-      folded.assign(node->Caption());
-      FoldInPlace(folded);
-      if (folded.find(wanted) != std::string::npos) found.push_back(node);
-    }
+    for (TLvlGraphNode* node : level->NodeList())
+      if (node->Visible() && FoldCaseForFind(node->Caption()).find(wanted) != std::string::npos)
+        found.push_back(node);
   return found;
 }
 

@@ -55,13 +55,20 @@ void BM_AutoLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The laid-out controls the benchmarks share, by their number of lines; closed before the
+// application ends (a widget must not outlive it).
+std::map<int64_t, std::unique_ptr<TLvlGraphControl>>& Controls() {
+  static std::map<int64_t, std::unique_ptr<TLvlGraphControl>> controls;
+  return controls;
+}
+
 // A laid-out graph of about 10,000 nodes (20,000 lines), painted once.
 TLvlGraphControl& LaidOut() {
-  static std::unique_ptr<TLvlGraphControl> control = [] {
-    auto c = ViewerControl(20000);
-    c->AutoLayout();
-    return c;
-  }();
+  auto& control = Controls()[-20000];
+  if (!control) {
+    control = ViewerControl(20000);
+    control->AutoLayout();
+  }
   return *control;
 }
 
@@ -101,8 +108,7 @@ BENCHMARK(BM_HoverMove)->Unit(benchmark::kMillisecond);
 
 // Laid-out viewer controls by their number of lines, painted once, kept for all benchmarks.
 TLvlGraphControl& LaidOut(int64_t lines) {
-  static std::map<int64_t, std::unique_ptr<TLvlGraphControl>> controls;
-  auto& control = controls[lines];
+  auto& control = Controls()[lines];
   if (!control) {
     control = ViewerControl(lines);
     control->AutoLayout();
@@ -205,5 +211,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  gozinto::bench::Controls().clear();
   return 0;
 }
