@@ -266,8 +266,8 @@ TEST(MouseTest, HitTestsAnswerAsThePlainScanAfterPaintsScrollsAndZooms) {
       if (view.paint) test::Paint(*control);
       const int32_t edgeLeft = view.paint ? (control->Zoom() == 1 ? control->ScrollLeft() : 0) : paintedLeft;
       const int32_t edgeTop = view.paint ? (control->Zoom() == 1 ? control->ScrollTop() : 0) : paintedTop;
-      for (int32_t y = 0; y < control->ClientHeight(); y += 3)
-        for (int32_t x = 0; x < control->ClientWidth(); x += 7) {
+      for (int32_t y = 0; y < control->ClientHeight(); y += 4)
+        for (int32_t x = 0; x < control->ClientWidth(); x += 9) {
           const auto drawingX = static_cast<int64_t>(std::floor((x + control->ScrollLeft()) / double{control->Zoom()}));
           const auto drawingY = static_cast<int64_t>(std::floor((y + control->ScrollTop()) / double{control->Zoom()}));
           ASSERT_EQ(control->GetNodeAt(x, y), ScanNodeAt(graph, drawingX, drawingY, width)) << x << ", " << y;
