@@ -455,8 +455,8 @@ private:
   // The paint at a zoom other than 1: the steps in unscrolled drawing coordinates on a
   // scaled painter.
   void PaintZoomed(QPainter& painter, const QRect& clientClip);
-  // Below a fifth: edges as lines between device pixels and nodes as device rectangles,
-  // duplicates left out, edges in one call per colour. False at larger zooms (and for
+  // Below a fifth: edges as lines between device pixels, duplicates left out, in one call
+  // per colour; nodes under a pixel wide as device rectangles. False otherwise (and for
   // nodes with images), where the plain drawing runs.
   bool DrawEdgesCollapsed(QPainter& painter, bool highlighted);
   bool DrawNodesCollapsed(QPainter& painter);

@@ -135,9 +135,10 @@ bool TCustomLvlGraphControl::DrawEdgesCollapsed(QPainter& painter, bool highligh
 }
 
 bool TCustomLvlGraphControl::DrawNodesCollapsed(QPainter& painter) {
-  if (zoom_ >= kCollapseZoom || images_) return false;
-  // Nodes narrower than a few pixels show as their outline's colour: each is filled in
-  // device pixels, a node on the very pixels of the one before it in its level left out.
+  // Only where a node's column is under a pixel wide and no fill could show anyway.
+  if (zoom_ >= kCollapseZoom || images_ || static_cast<float>(nodeStyleRef_->Width()) * zoom_ >= 1) return false;
+  // Nodes a few pixels large: each is filled in device pixels, its outline's colour around
+  // its fill, a node on the very pixels of the one before it in its level left out.
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   const QTransform transform = painter.worldTransform();
   const QRectF clip(paintClip_);
@@ -161,7 +162,11 @@ bool TCustomLvlGraphControl::DrawNodesCollapsed(QPainter& painter) {
         previous = key;
         hasPrevious = true;
       }
-      painter.fillRect(QRect(topLeft, bottomRight - QPoint(1, 1)), ToQColor(DarkenColor(ToGraphicsColor(node->Color()))));
+      const TGraphicsColor fill = ToGraphicsColor(node->Color());
+      const QRect shape(topLeft, bottomRight - QPoint(1, 1));
+      painter.fillRect(shape, ToQColor(DarkenColor(fill)));
+      // Three pixels and more show the fill inside the outline.
+      if (shape.width() >= 3 && shape.height() >= 3) painter.fillRect(shape.adjusted(1, 1, -1, -1), ToQColor(fill));
     }
   }
   painter.restore();
