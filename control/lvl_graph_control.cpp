@@ -49,10 +49,17 @@ TCustomLvlGraphControl::TCustomLvlGraphControl(QWidget* parent) : QAbstractScrol
 }
 
 void TCustomLvlGraphControl::HookGraph() {
+  hitIndex_.Clear();
+  highlightsKnown_ = false;
+  highlighted_.clear();
   graph_->OnInvalidate = [this](TLvlGraph* sender) { GraphInvalidate(sender); };
   graph_->OnSelectionChanged = [this](TLvlGraph* sender) { GraphSelectionChanged(sender); };
   graph_->OnStructureChanged = [this](TLvlGraph* sender, TLvlGraphElement* element,
                                       TStructureOperation operation) {
+    // The index holds the elements by address: one removed would dangle.
+    hitIndex_.Clear();
+  highlightsKnown_ = false;
+  highlighted_.clear();
     GraphStructureChanged(sender, element, operation);
   };
 }

@@ -15,6 +15,7 @@
 #include "control_types.h"
 #include "../graph/color.h"
 #include "../graph/types.h"
+#include "../layout/hit_index.h"
 
 namespace gozinto {
 
@@ -381,6 +382,8 @@ public:
   /// Fires OnEndAutoLayout.
   virtual void DoEndAutoLayout();
   /// Draws one edge with the painter's current pen, from its DrawnAt start to its end.
+  /// Below a Zoom of 0.2, where a thousand edges share a pixel, edges are drawn in batches
+  /// without it.
   virtual void DrawEdge(QPainter& painter, TLvlGraphEdge* edge);
   /// Fires OnDrawStep; returns whether the step is drawn.
   virtual bool DoDrawStep(TLvlGraphDrawStep step);
@@ -452,6 +455,11 @@ private:
   // The paint at a zoom other than 1: the steps in unscrolled drawing coordinates on a
   // scaled painter.
   void PaintZoomed(QPainter& painter, const QRect& clientClip);
+  // Below a fifth: edges as lines between device pixels, duplicates left out, in one call
+  // per colour; nodes under a pixel wide as device rectangles. False otherwise (and for
+  // nodes with images), where the plain drawing runs.
+  bool DrawEdgesCollapsed(QPainter& painter, bool highlighted);
+  bool DrawNodesCollapsed(QPainter& painter);
   // A client point in unscrolled pixels of the drawing (the identity plus the offsets at
   // Zoom 1).
   int64_t DrawingX(int32_t x) const;
@@ -513,6 +521,13 @@ private:
   // The offsets the edges' DrawnAt were computed with: a point is compared with them as the
   // drawing showed it then, also after a scroll that has not been painted yet.
   QPoint edgeOffset_;
+  // The node rectangles and edge chords for the hit tests: brought up to date by every paint
+  // and, when the graph's geometry changed since, by the next hit test; forgotten when
+  // elements come or go.
+  mutable THitIndex hitIndex_;
+  // The edges the last HighlightConnected highlighted; known until elements come or go.
+  std::vector<TLvlGraphEdge*> highlighted_;
+  bool highlightsKnown_ = false;
 
   TGraphicsColor color_ = clWhite;
   QString caption_;

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -17,6 +18,7 @@
 #include "graph/lvl_graph.h"
 #include "graph/neighbours.h"
 #include "graph/rounding.h"
+#include "layout/hit_index.h"
 
 namespace gozinto {
 
@@ -92,79 +94,25 @@ QPoint TCustomLvlGraphControl::ClientPos(const QPointF& viewportPos) const {
 }
 
 TLvlGraphNode* TCustomLvlGraphControl::GetNodeAt(int32_t x, int32_t y) const {
-  const int64_t px = DrawingX(x);
-  const int64_t py = DrawingY(y);
-  const int32_t width = nodeStyleRef_->Width();
-  for (int32_t l = graph_->LevelCount() - 1; l >= 0; --l) {
-    const TLvlGraphLevel* level = graph_->Levels(l);
-    if (px < level->DrawPosition() || px >= int64_t{level->DrawPosition()} + width) continue;
-    for (int32_t n = level->Count() - 1; n >= 0; --n) {
-      TLvlGraphNode* node = level->Nodes(n);
-      if (node->Visible() && node->DrawPosition() <= py && py < node->DrawPositionEnd()) return node;
-    }
-  }
-  return nullptr;
+  hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y());
+  return hitIndex_.NodeAt(*graph_, DrawingX(x), DrawingY(y), nodeStyleRef_->Width());
 }
 
 TLvlGraphEdge* TCustomLvlGraphControl::GetEdgeAt(int32_t x, int32_t y, int32_t& distance) const {
   // The edges' end points are those of the last paint: the point as that paint showed it.
   x = static_cast<int32_t>(std::clamp<int64_t>(DrawingX(x) - edgeOffset_.x(), INT32_MIN, INT32_MAX));
   y = static_cast<int32_t>(std::clamp<int64_t>(DrawingY(y) - edgeOffset_.y(), INT32_MIN, INT32_MAX));
-  distance = std::numeric_limits<int32_t>::max();
-  TLvlGraphEdge* result = nullptr;
-  for (int32_t l = graph_->LevelCount() - 1; l >= 0; --l) {
-    const TLvlGraphLevel* level = graph_->Levels(l);
-    for (int32_t n = level->Count() - 1; n >= 0; --n) {
-      const TLvlGraphNode* node = level->Nodes(n);
-      for (int32_t e = node->OutEdgeCount() - 1; e >= 0; --e) {
-        TLvlGraphEdge* edge = node->OutEdges(e);
-        const TRect32 at = edge->DrawnAt();
-        const int32_t d = GetDistancePointLine(x, y, at.left, at.top, at.right, at.bottom);
-        if (d < distance) {
-          distance = d;
-          result = edge;
-        }
-      }
-    }
-  }
-  return result;
+  hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y());
+  return hitIndex_.EdgeAt(*graph_, x, y, edgeOffset_.x(), edgeOffset_.y(), distance);
 }
 
 int32_t TCustomLvlGraphControl::GetDistancePointPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const int64_t dx = int64_t{x2} - x1;
-  const int64_t dy = int64_t{y1} - y2;
-  const double length = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-  return static_cast<int32_t>(std::min(std::nearbyint(length + 0.5), 2147483647.0));
+  return PointPointDistance(x1, y1, x2, y2);
 }
 
 int32_t TCustomLvlGraphControl::GetDistancePointLine(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2,
                                                      int32_t y2) {
-  int32_t d = GetDistancePointPoint(x, y, x1, y1);
-  if (d <= 1) return d;
-  d = std::min(d, GetDistancePointPoint(x, y, x2, y2));
-  if (d <= 1) return d;
-  const auto fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
-  const auto fx2 = static_cast<float>(x2), fy2 = static_cast<float>(y2);
-  const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-  float footX, footY;
-  if (std::abs(int64_t{x1} - x2) <= 1) {
-    footX = fx1;
-    footY = fy;
-  } else if (std::abs(int64_t{y1} - y2) <= 1) {
-    footX = fx;
-    footY = fy1;
-  } else {
-    const float m = (fy2 - fy1) / (fx2 - fx1);
-    const float b = fy1 - fx1 * m;
-    const float m2 = -1.0f / m;
-    const float b2 = fy - fx * m2;
-    footX = (b2 - b) / (m - m2);
-    footY = footX * m + b;
-  }
-  if (x1 < x2 && (footX < fx1 || footX > fx2)) return d;
-  if (x1 > x2 && (footX > fx1 || footX < fx2)) return d;
-  const float p = std::sqrt((fx - footX) * (fx - footX) + (fy - footY) * (fy - footY));
-  return std::min(d, RoundHalfEven(p));
+  return PointChordDistance(x, y, x1, y1, x2, y2);
 }
 
 void TCustomLvlGraphControl::SetNodeUnderMouse(TLvlGraphNode* node) {
@@ -190,8 +138,23 @@ void TCustomLvlGraphControl::HighlightConnected(TLvlGraphElement* element) {
     if (!edge->Source()->Visible()) CollectConnected(edge->Source(), set, true, false);
     if (!edge->Target()->Visible()) CollectConnected(edge->Target(), set, false, true);
   }
-  for (const TLvlGraphNode* node : graph_->NodeList())
-    for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetHighlighted(set.count(edge) > 0);
+  // Where the edges highlighted now are exactly those this control highlighted last, only
+  // they and the new ones change: a pass over every edge would cost a frame at a million.
+  const bool known = highlightsKnown_ && graph_->HighlightedEdgeCount() == static_cast<int64_t>(highlighted_.size()) &&
+                     std::all_of(highlighted_.begin(), highlighted_.end(), [](const TLvlGraphEdge* e) { return e->Highlighted(); });
+  std::vector<TLvlGraphEdge*> edges;
+  for (const TLvlGraphElement* element : set)
+    if (const auto* edge = dynamic_cast<const TLvlGraphEdge*>(element)) edges.push_back(const_cast<TLvlGraphEdge*>(edge));
+  if (known) {
+    for (TLvlGraphEdge* edge : highlighted_)
+      if (!set.count(edge)) edge->SetHighlighted(false);
+    for (TLvlGraphEdge* edge : edges) edge->SetHighlighted(true);
+  } else {
+    for (const TLvlGraphNode* node : graph_->NodeList())
+      for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetHighlighted(set.count(edge) > 0);
+  }
+  highlighted_ = std::move(edges);
+  highlightsKnown_ = true;
 }
 
 void TCustomLvlGraphControl::mousePressEvent(QMouseEvent* event) {

@@ -243,9 +243,13 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
                     std::max(at.left, at.right) + 10, std::max(at.top, at.bottom) + thickness))
           edgesToDraw_.push_back(edge);
       }
+  // The hit tests follow what was drawn: rebuilt now if the geometry changed, not at the
+  // next mouse move.
+  hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y());
 }
 
 void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
+  if (DrawEdgesCollapsed(painter, highlighted)) return;
   const TLvlGraphEdgeStyle& style = *edgeStyleRef_;
   painter.save();
   // Curves look better smoothed; straight lines stay crisp on their pixels.
@@ -313,6 +317,7 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
 }
 
 void TCustomLvlGraphControl::DrawNodes(QPainter& painter) {
+  if (DrawNodesCollapsed(painter)) return;
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   painter.save();
   // Shapes cover exactly the node's pixels: no antialiasing.

@@ -15,6 +15,7 @@ TLvlGraphEdge::TLvlGraphEdge(TLvlGraphNode* source, TLvlGraphNode* target)
 TLvlGraphEdge::~TLvlGraphEdge() {
   TLvlGraph* graph = source_->Graph();
   if (graph) graph->UnindexEdge(this);
+  if (graph && highlighted_) --graph->highlightedEdges_;
   source_->outWeight_ -= weight_;
   target_->inWeight_ -= weight_;
   source_->outEdges_.Remove(this);
@@ -27,7 +28,13 @@ TLvlGraphEdge::~TLvlGraphEdge() {
 void TLvlGraphEdge::SetHighlighted(bool value) {
   if (value == highlighted_) return;
   highlighted_ = value;
+  if (TLvlGraph* graph = source_->Graph()) graph->highlightedEdges_ += value ? 1 : -1;
   source_->Invalidate();
+}
+
+void TLvlGraphEdge::SetDrawnAt(TRect32 value) {
+  drawnAt_ = value;
+  if (TLvlGraph* graph = source_->Graph()) ++graph->geometrySerial_;
 }
 
 void TLvlGraphEdge::SetWeight(float value) {

@@ -30,9 +30,10 @@ public:
   /// @}
   /// @{
   /// Where the last paint drew the edge, in client pixels: (left, top) the start point,
-  /// (right, bottom) the end point. A plain field.
+  /// (right, bottom) the end point. Writing it reports nothing (it only counts in the
+  /// graph's GeometrySerial).
   TRect32 DrawnAt() const { return drawnAt_; }
-  void SetDrawnAt(TRect32 value) { drawnAt_ = value; }
+  void SetDrawnAt(TRect32 value);
   /// @}
   /// @{
   /// A pointer for the embedding code, not owned (null at first). Splitting a long edge

@@ -295,6 +295,7 @@ void TLvlGraph::MoveNodesToLevels(const std::vector<TLvlGraphLevel*>& newLevels)
     lists[node->level_->index_].push_back(node);
   }
   for (TLvlGraphLevel* level : levels_) level->nodes_.Assign(std::move(lists[level->index_]));
+  ++geometrySerial_;
 }
 
 }  // namespace gozinto

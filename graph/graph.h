@@ -123,6 +123,13 @@ public:
   /// each removal. Afterwards NodeCount and LevelCount are 0.
   void Clear();
 
+  /// How many of the graph's edges have Highlighted set.
+  int64_t HighlightedEdgeCount() const { return highlightedEdges_; }
+  /// Grows with every change of what the mouse's hit tests read: a node's DrawPosition,
+  /// DrawSize, Visible, level or place in it, an edge's DrawnAt. Equal values mean an
+  /// unchanged geometry (elements coming or going are reported as structure changes).
+  uint64_t GeometrySerial() const { return geometrySerial_; }
+
   /// Calls OnInvalidate when set.
   void Invalidate();
   /// Invalidate, then OnSelectionChanged when set.
@@ -215,6 +222,8 @@ private:
   TLvlList<TLvlGraphNode*> nodes_;
   TLvlList<TLvlGraphLevel*> levels_;
   bool caseSensitive_ = false;
+  int64_t highlightedEdges_ = 0;
+  uint64_t geometrySerial_ = 0;
   uint64_t nextNodeSerial_ = 0;
 
   // Indexes beside the ordered lists. Caption index: per folded caption the newest node

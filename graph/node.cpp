@@ -30,12 +30,14 @@ void TLvlGraphNode::SetColor(TColor16 value) {
 void TLvlGraphNode::SetVisible(bool value) {
   if (value == visible_) return;
   visible_ = value;
+  GeometryChanged();
   Invalidate();
 }
 
 void TLvlGraphNode::SetDrawSize(int32_t value) {
   if (value == drawSize_) return;
   drawSize_ = value;
+  GeometryChanged();
   Invalidate();
 }
 
@@ -88,6 +90,16 @@ void TLvlGraphNode::SetLevel(TLvlGraphLevel* level) {
   if (level_) level_->nodes_.Remove(this);
   level_ = level;
   level->nodes_.Add(this);
+  GeometryChanged();
+}
+
+void TLvlGraphNode::SetDrawPosition(int32_t value) {
+  drawPosition_ = value;
+  GeometryChanged();
+}
+
+void TLvlGraphNode::GeometryChanged() {
+  if (graph_) ++graph_->geometrySerial_;
 }
 
 void TLvlGraphNode::SetIndexInLevel(int32_t index) { level_->MoveNode(this, index); }

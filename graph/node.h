@@ -52,10 +52,10 @@ public:
   void SetSelected(bool value);
 
   /// @{
-  /// The y of the node's top in unscrolled pixels, written by the layout. A plain field:
-  /// writing it reports nothing.
+  /// The y of the node's top in unscrolled pixels, written by the layout. Writing it
+  /// reports nothing (it only counts in the graph's GeometrySerial).
   int32_t DrawPosition() const { return drawPosition_; }
-  void SetDrawPosition(int32_t value) { drawPosition_ = value; }
+  void SetDrawPosition(int32_t value);
   /// @}
   /// @{
   /// Where the last paint drew the caption, in client pixels of that paint. A plain field.
@@ -130,6 +130,8 @@ public:
 
   /// Asks the graph's owner for a repaint (TLvlGraph::Invalidate).
   void Invalidate();
+  /// Counts a change of the node's place, size or visibility in the graph's GeometrySerial.
+  void GeometryChanged();
 
   /// @{
   /// The visible nodes reached backwards from the in-edges (sources) or forwards from the

@@ -55,13 +55,20 @@ void BM_AutoLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The laid-out controls the benchmarks share, by their number of lines; closed before the
+// application ends (a widget must not outlive it).
+std::map<int64_t, std::unique_ptr<TLvlGraphControl>>& Controls() {
+  static std::map<int64_t, std::unique_ptr<TLvlGraphControl>> controls;
+  return controls;
+}
+
 // A laid-out graph of about 10,000 nodes (20,000 lines), painted once.
 TLvlGraphControl& LaidOut() {
-  static std::unique_ptr<TLvlGraphControl> control = [] {
-    auto c = ViewerControl(20000);
-    c->AutoLayout();
-    return c;
-  }();
+  auto& control = Controls()[-20000];
+  if (!control) {
+    control = ViewerControl(20000);
+    control->AutoLayout();
+  }
   return *control;
 }
 
@@ -101,8 +108,7 @@ BENCHMARK(BM_HoverMove)->Unit(benchmark::kMillisecond);
 
 // Laid-out viewer controls by their number of lines, painted once, kept for all benchmarks.
 TLvlGraphControl& LaidOut(int64_t lines) {
-  static std::map<int64_t, std::unique_ptr<TLvlGraphControl>> controls;
-  auto& control = controls[lines];
+  auto& control = Controls()[lines];
   if (!control) {
     control = ViewerControl(lines);
     control->AutoLayout();
@@ -125,7 +131,41 @@ void BM_HoverSweep(benchmark::State& state) {
   }
   state.counters["nodes"] = control.Graph()->NodeCount();
 }
-BENCHMARK(BM_HoverSweep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverSweep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A click at each of 1,000 places over the middle of the window: the node hit test, and the
+// selection it changes when it hits one.
+void BM_ClickSweep(benchmark::State& state) {
+  TLvlGraphControl& control = LaidOut(state.range(0));
+  int64_t step = 0;
+  for (auto _ : state) {
+    const QPoint at(static_cast<int>(step * 7 % 1000), 303 + static_cast<int>(step % 100));
+    ++step;
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, QPointF(at), control.viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(control.viewport(), &click);
+    }
+  }
+  control.Graph()->ClearSelection();
+}
+BENCHMARK(BM_ClickSweep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A wheel notch down with the pointer in the window: the scroll and the node and edge found
+// again under the pointer (without the repaint).
+void BM_ScrollHover(benchmark::State& state) {
+  TLvlGraphControl& control = LaidOut(state.range(0));
+  const QPoint at(500, 303);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), control.viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(control.viewport(), &move);
+  int64_t step = 0;
+  for (auto _ : state) {
+    control.SetScrollTop(static_cast<int32_t>(step++ * 40 % std::max(control.ScrollTopMax(), 1)));
+  }
+  control.SetScrollTop(0);
+}
+BENCHMARK(BM_ScrollHover)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // What the find bar does at each key: every visible caption searched.
 void BM_FindNodes(benchmark::State& state) {
@@ -134,7 +174,7 @@ void BM_FindNodes(benchmark::State& state) {
   for (auto _ : state) found = FindNodes(*control.Graph(), "teil 3-1").size();
   state.counters["found"] = static_cast<double>(found);
 }
-BENCHMARK(BM_FindNodes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindNodes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The whole drawing fitted into the window (Ctrl+0), painted.
 void BM_RepaintFitted(benchmark::State& state) {
@@ -171,5 +211,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  gozinto::bench::Controls().clear();
   return 0;
 }

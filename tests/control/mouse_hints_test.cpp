@@ -3,8 +3,11 @@
 #include <QHelpEvent>
 #include <QTextDocument>
 #include <QToolTip>
+#include <cmath>
+#include <random>
 
 #include "control_fixture.h"
+#include "layout/hit_index.h"
 #include "test_support.h"
 
 namespace gozinto {
@@ -218,6 +221,112 @@ TEST(MouseTest, HintOfANodeWithTwoSourcesAndNoTargets) {
   EXPECT_EQ(seen, "B, C\r->\rA\r->\r");
   control->OnShowHint = [](TCustomLvlGraphControl*, std::string& text) { text = "<b>x"; };
   EXPECT_EQ(control->HintText(), "<b>x");
+}
+
+}  // namespace
+}  // namespace gozinto
+
+namespace gozinto {
+namespace {
+
+// A random bill of materials of `parts` parts: long edges, shared parts and a few edges
+// pointing back up.
+std::string RandomBom(uint32_t seed, int parts) {
+  std::mt19937 random(seed);
+  std::string lines;
+  for (int child = 1; child < parts; ++child)
+    for (int k = 0; k < 1 + static_cast<int>(random() % 3); ++k) {
+      const int parent = static_cast<int>(random() % (random() % 10 == 0 ? parts : child));
+      if (parent != child) lines += "P" + std::to_string(child) + ";P" + std::to_string(parent) + "\n";
+    }
+  return lines;
+}
+
+TEST(MouseTest, HitTestsAnswerAsThePlainScanAfterPaintsScrollsAndZooms) {
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    auto control = test::ShowControl(RandomBom(seed, 120), 300, 200);
+    test::Paint(*control);
+    const TLvlGraph& graph = *control->Graph();
+    const int32_t width = control->NodeStyle()->Width();
+    const struct {
+      float zoom;
+      int32_t left, top;
+      bool paint;
+    } views[] = {{1, 0, 0, true}, {1, 40, 300, true}, {1, 0, 500, false}, {0.5f, 0, 100, true}, {2, 60, 900, true}};
+    for (const auto& view : views) {
+      SCOPED_TRACE(testing::Message() << "zoom " << view.zoom << " at " << view.left << ", " << view.top);
+      control->SetZoom(view.zoom);
+      if (view.paint) test::Paint(*control);
+      // The offsets the chords were stored with; at other zooms the paint runs unscrolled.
+      const int32_t paintedLeft = control->Zoom() == 1 ? control->ScrollLeft() : 0;
+      const int32_t paintedTop = control->Zoom() == 1 ? control->ScrollTop() : 0;
+      control->SetScrollLeft(view.left);
+      control->SetScrollTop(view.top);
+      if (view.paint) test::Paint(*control);
+      const int32_t edgeLeft = view.paint ? (control->Zoom() == 1 ? control->ScrollLeft() : 0) : paintedLeft;
+      const int32_t edgeTop = view.paint ? (control->Zoom() == 1 ? control->ScrollTop() : 0) : paintedTop;
+      for (int32_t y = 0; y < control->ClientHeight(); y += 4)
+        for (int32_t x = 0; x < control->ClientWidth(); x += 9) {
+          const auto drawingX = static_cast<int64_t>(std::floor((x + control->ScrollLeft()) / double{control->Zoom()}));
+          const auto drawingY = static_cast<int64_t>(std::floor((y + control->ScrollTop()) / double{control->Zoom()}));
+          ASSERT_EQ(control->GetNodeAt(x, y), ScanNodeAt(graph, drawingX, drawingY, width)) << x << ", " << y;
+          int32_t distance = 0, scanned = 0;
+          const TLvlGraphEdge* expected = ScanEdgeAt(graph, static_cast<int32_t>(drawingX - edgeLeft),
+                                                     static_cast<int32_t>(drawingY - edgeTop), scanned);
+          ASSERT_EQ(control->GetEdgeAt(x, y, distance), expected) << x << ", " << y;
+          ASSERT_EQ(distance, scanned);
+        }
+    }
+  }
+}
+
+TEST(MouseTest, HitTestsSeeNodesMovedAndEdgesRedrawnWithoutAPaint) {
+  auto control = test::ShowControl("B;A\nC;A");
+  test::Paint(*control);
+  TLvlGraph& graph = *control->Graph();
+  TLvlGraphNode* b = graph.GetNode("B", false);
+  const QPoint onB(b->Level()->DrawPosition() + 1, b->DrawPosition() + 1);
+  ASSERT_EQ(control->GetNodeAt(onB.x(), onB.y()), b);
+  b->SetDrawPosition(b->DrawPosition() + 200);
+  EXPECT_EQ(control->GetNodeAt(onB.x(), onB.y()), nullptr);
+  EXPECT_EQ(control->GetNodeAt(onB.x(), onB.y() + 200), b);
+  TLvlGraphEdge* ac = graph.GetEdge("A", "C", false);
+  ac->SetDrawnAt({1000, 1000, 1100, 1000});
+  int32_t distance = 0;
+  EXPECT_EQ(control->GetEdgeAt(1050, 1003, distance), ac);
+  EXPECT_EQ(distance, 3);
+}
+
+TEST(MouseTest, AHighlightSetFromOutsideIsClearedByTheNextHover) {
+  auto control = test::ShowControl("B;A\nC;A\nD;C");
+  test::Paint(*control);
+  TLvlGraph& graph = *control->Graph();
+  TLvlGraphNode* b = graph.GetNode("B", false);
+  TLvlGraphNode* d = graph.GetNode("D", false);
+  TLvlGraphEdge* ab = graph.GetEdge("A", "B", false);
+  TLvlGraphEdge* ac = graph.GetEdge("A", "C", false);
+  TLvlGraphEdge* cd = graph.GetEdge("C", "D", false);
+  auto hover = [&](const TLvlGraphNode* node) {
+    test::SendMouse(*control, QEvent::MouseMove, QPoint(node->Level()->DrawPosition() + 1, node->DrawPosition() + 1));
+    ASSERT_EQ(control->NodeUnderMouse(), node);
+  };
+  auto highlighted = [&] {
+    std::string names;
+    for (const TLvlGraphEdge* edge : {ab, ac, cd}) names += edge->Highlighted() ? edge->AsString() : "";
+    return names;
+  };
+  hover(b);
+  EXPECT_EQ(highlighted(), "(A->B)");
+  cd->SetHighlighted(true);  // by the embedding program
+  hover(d);
+  EXPECT_EQ(highlighted(), "(C->D)");
+  // As many highlighted as the control left, but others.
+  cd->SetHighlighted(false);
+  ac->SetHighlighted(true);
+  hover(b);
+  EXPECT_EQ(highlighted(), "(A->B)");
+  EXPECT_EQ(graph.HighlightedEdgeCount(), 1);
 }
 
 }  // namespace
