@@ -17,12 +17,7 @@ trap 'rm -rf "$work"' EXIT
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000 1000000)
 
-# One edge per line, field 2 goes into field 1: the same graph for dot, captions quoted.
-to_dot() {
-  awk -F';' 'BEGIN { print "digraph bom {" }
-    NF >= 2 { s = $2; t = $1; gsub(/[\\"]/, "\\\\&", s); gsub(/[\\"]/, "\\\\&", t); print "\"" s "\" -> \"" t "\";" }
-    END { print "}" }' "$1"
-}
+source bench/bom_to_dot.sh
 
 measure() {  # prints "seconds peak-MB" or "over <limit> s"
   if /usr/bin/time -f "%e %M" -o "$work/time" timeout "$limit" "$@" >/dev/null 2>"$work/err"; then

@@ -2,16 +2,17 @@
 # The small end: a whole gozinto-export run on a 100-line bill of materials beside
 # `dot -Tsvg` on the same graph, and the start-up alone (a one-line file, where reading,
 # layout and writing are next to nothing), and `--help`, which creates no application: the
-# dynamic loading of the program and its libraries alone. Runs each command RUNS times (default 21), the
-# programs alternating so that load from elsewhere hits all of them alike, and prints the
-# median wall time and the median CPU time (user + system) of each.
+# dynamic loading of the program and its libraries alone. Runs each command RUNS times
+# (default 21), the programs alternating so that load from elsewhere hits all of them alike,
+# and prints the median wall time and the median CPU time (user + system) of each.
 #
-# Usage, from the repository's top folder: bench/startup.sh [LINES]   (default 100)
+# Usage: bench/startup.sh [LINES]   (default 100)
 # BUILD_DIR (default build/rel) is configured as a release build if it is not one yet.
 set -euo pipefail
-
+cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" graphviz time
+source bench/bom_to_dot.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_PACKAGES[@]}" graphviz time
 
 lines=${1:-100}
 runs=${RUNS:-21}
@@ -25,10 +26,7 @@ trap 'rm -rf "$work"' EXIT
 
 "$build/bench/bom_gen" "$lines" > "$work/bom.csv"
 printf 'A;B\n' > "$work/one.csv"
-# The same edges for dot: each line "parent;child" draws child -> parent as the export does.
-awk -F';' 'BEGIN { print "digraph bom {" }
-  NF >= 2 { s = $2; t = $1; gsub(/[\\"]/, "\\\\&", s); gsub(/[\\"]/, "\\\\&", t); print "\"" s "\" -> \"" t "\";" }
-  END { print "}" }' "$work/bom.csv" > "$work/bom.dot"
+to_dot "$work/bom.csv" > "$work/bom.dot"
 printf 'digraph one { "B" -> "A"; }\n' > "$work/one.dot"
 
 names=("export $lines lines -> SVG" "export $lines lines -> JSON" "export $lines lines -> PNG"
