@@ -50,6 +50,7 @@ TCustomLvlGraphControl::TCustomLvlGraphControl(QWidget* parent) : QAbstractScrol
 
 void TCustomLvlGraphControl::HookGraph() {
   hitIndex_.Clear();
+  graphSize_ = {};
   highlightsKnown_ = false;
   highlighted_.clear();
   graph_->OnInvalidate = [this](TLvlGraph* sender) { GraphInvalidate(sender); };
@@ -58,6 +59,7 @@ void TCustomLvlGraphControl::HookGraph() {
                                       TStructureOperation operation) {
     // The index holds the elements by address: one removed would dangle.
     hitIndex_.Clear();
+    graphSize_ = {};
   highlightsKnown_ = false;
   highlighted_.clear();
     GraphStructureChanged(sender, element, operation);

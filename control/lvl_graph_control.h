@@ -549,6 +549,21 @@ private:
   // The offsets the caption rectangles were stored with, to turn them back into unscrolled
   // pixels after a scroll that has not been painted yet.
   QPoint captionRectOffset_;
+  /// GetGraphSize's pass over every node, kept while nothing it reads has changed. The node
+  /// part follows the geometry and the style's width and gaps, the caption part the stored
+  /// caption rectangles (the paint offset is added on each call); a structure change or
+  /// another graph forgets both.
+  struct TGraphSizeCache {
+    bool nodesKnown = false;
+    uint64_t geometrySerial = 0;
+    int32_t width = 0, gapRight = 0, gapBottom = 0;
+    int64_t nodesX = 0, nodesY = 0;
+    bool captionsKnown = false;
+    uint64_t captionRectSerial = 0;
+    bool anyNode = false;
+    int64_t captionRight = 0, captionBottom = 0;
+  };
+  mutable TGraphSizeCache graphSize_;
 };
 
 /// The control to put into a window: TCustomLvlGraphControl with its properties published

@@ -42,19 +42,51 @@ void TCustomLvlGraphControl::SetScrollTop(int32_t value) {
 
 QPoint TCustomLvlGraphControl::GetGraphSize() const {
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
-  int64_t x = 0;
-  int64_t y = 0;
-  for (const TLvlGraphLevel* level : graph_->LevelList())
-    for (const TLvlGraphNode* node : level->NodeList()) {
-      // Caption rectangles are those of the last paint, turned back into unscrolled pixels
-      // with the offsets of that paint (the current ones may have moved since).
-      const TRect32 caption = node->CaptionRect();
-      y = std::max(y, node->DrawPositionEnd() + style.GapBottom());
-      y = std::max(y, int64_t{captionRectOffset_.y()} + caption.bottom);
-      const int32_t right = node->OutEdgeCount() > 0 ? std::max(style.GapRight(), style.Width()) : style.GapRight();
-      x = std::max(x, int64_t{level->DrawPosition()} + style.Width() + right);
-      x = std::max(x, int64_t{captionRectOffset_.x()} + caption.right);
-    }
+  TGraphSizeCache& cache = graphSize_;
+  if (!cache.nodesKnown || cache.geometrySerial != graph_->GeometrySerial() || cache.width != style.Width() ||
+      cache.gapRight != style.GapRight() || cache.gapBottom != style.GapBottom()) {
+    int64_t x = 0;
+    int64_t y = 0;
+    for (const TLvlGraphLevel* level : graph_->LevelList())
+      for (const TLvlGraphNode* node : level->NodeList()) {
+        y = std::max(y, node->DrawPositionEnd() + style.GapBottom());
+        const int32_t right = node->OutEdgeCount() > 0 ? std::max(style.GapRight(), style.Width()) : style.GapRight();
+        x = std::max(x, int64_t{level->DrawPosition()} + style.Width() + right);
+      }
+    cache.nodesKnown = true;
+    cache.geometrySerial = graph_->GeometrySerial();
+    cache.width = style.Width();
+    cache.gapRight = style.GapRight();
+    cache.gapBottom = style.GapBottom();
+    cache.nodesX = x;
+    cache.nodesY = y;
+  }
+  if (!cache.captionsKnown || cache.captionRectSerial != graph_->CaptionRectSerial()) {
+    // Caption rectangles are those of the last paint, in the coordinates of its offsets.
+    bool any = false;
+    int64_t right = INT64_MIN;
+    int64_t bottom = INT64_MIN;
+    for (const TLvlGraphLevel* level : graph_->LevelList())
+      for (const TLvlGraphNode* node : level->NodeList()) {
+        const TRect32 caption = node->CaptionRect();
+        any = true;
+        right = std::max<int64_t>(right, caption.right);
+        bottom = std::max<int64_t>(bottom, caption.bottom);
+      }
+    cache.captionsKnown = true;
+    cache.captionRectSerial = graph_->CaptionRectSerial();
+    cache.anyNode = any;
+    cache.captionRight = right;
+    cache.captionBottom = bottom;
+  }
+  int64_t x = cache.nodesX;
+  int64_t y = cache.nodesY;
+  // Turned back into unscrolled pixels with the offsets of that paint (the current ones may
+  // have moved since).
+  if (cache.anyNode) {
+    x = std::max(x, int64_t{captionRectOffset_.x()} + cache.captionRight);
+    y = std::max(y, int64_t{captionRectOffset_.y()} + cache.captionBottom);
+  }
   return QPoint(static_cast<int>(std::min<int64_t>(x, INT32_MAX)), static_cast<int>(std::min<int64_t>(y, INT32_MAX)));
 }
 

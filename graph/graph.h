@@ -126,9 +126,12 @@ public:
   /// How many of the graph's edges have Highlighted set.
   int64_t HighlightedEdgeCount() const { return highlightedEdges_; }
   /// Grows with every change of what the mouse's hit tests read: a node's DrawPosition,
-  /// DrawSize, Visible, level or place in it, an edge's DrawnAt. Equal values mean an
+  /// DrawSize, Visible, level or place in it, a level's DrawPosition, an edge's DrawnAt. Equal values mean an
   /// unchanged geometry (elements coming or going are reported as structure changes).
   uint64_t GeometrySerial() const { return geometrySerial_; }
+  /// Grows with every change of a node's CaptionRect (they change at each paint that moves a
+  /// caption, so they are counted apart from GeometrySerial, which the hit tests follow).
+  uint64_t CaptionRectSerial() const { return captionRectSerial_; }
 
   /// Calls OnInvalidate when set.
   void Invalidate();
@@ -224,6 +227,7 @@ private:
   bool caseSensitive_ = false;
   int64_t highlightedEdges_ = 0;
   uint64_t geometrySerial_ = 0;
+  uint64_t captionRectSerial_ = 0;
   uint64_t nextNodeSerial_ = 0;
 
   // Indexes beside the ordered lists. Caption index: per folded caption the newest node

@@ -26,6 +26,8 @@ void TLvlGraphLevel::AssignOrder(std::vector<TLvlGraphNode*> order) {
 void TLvlGraphLevel::SetDrawPosition(int32_t value) {
   if (value == drawPosition_) return;
   drawPosition_ = value;
+  // The extent of the drawing follows the level positions.
+  if (graph_) ++graph_->geometrySerial_;
   Invalidate();
 }
 

@@ -98,6 +98,12 @@ void TLvlGraphNode::SetDrawPosition(int32_t value) {
   GeometryChanged();
 }
 
+void TLvlGraphNode::SetCaptionRect(TRect32 value) {
+  if (value == captionRect_) return;
+  captionRect_ = value;
+  if (graph_) ++graph_->captionRectSerial_;
+}
+
 void TLvlGraphNode::GeometryChanged() {
   if (graph_) ++graph_->geometrySerial_;
 }

@@ -60,7 +60,8 @@ public:
   /// @{
   /// Where the last paint drew the caption, in client pixels of that paint. A plain field.
   TRect32 CaptionRect() const { return captionRect_; }
-  void SetCaptionRect(TRect32 value) { captionRect_ = value; }
+  /// A change counts in the graph's CaptionRectSerial.
+  void SetCaptionRect(TRect32 value);
   /// @}
   /// @{
   /// The node's image in the control's image list (-1 at first); outside the list the node
