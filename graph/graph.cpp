@@ -5,6 +5,7 @@
 
 #include "graph/edge.h"
 #include "graph/error.h"
+#include "graph/find_nodes.h"
 #include "graph/level.h"
 #include "graph/node.h"
 
@@ -114,6 +115,7 @@ void TLvlGraph::DestroyTopLevel() {
       first->nodes_.Add(node);
     }
     level->nodes_.Clear();
+    ++nodeOrderSerial_;
   }
   if (levels_[level->index_] != level) throw ELvlGraphError("inconsistency");
   std::unique_ptr<TLvlGraphLevel> owned(level);
@@ -257,6 +259,7 @@ void TLvlGraph::Clear() {
   std::vector<std::vector<TLvlGraphNode*>> lists(static_cast<size_t>(LevelCount()));
   for (TLvlGraphNode* node : nodes_) lists[static_cast<size_t>(node->level_->index_)].push_back(node);
   for (TLvlGraphLevel* level : levels_) level->nodes_.Assign(std::move(lists[static_cast<size_t>(level->index_)]));
+  ++nodeOrderSerial_;
   while (NodeCount() > 0) delete nodes_.Last();
   while (LevelCount() > 0) DestroyTopLevel();
 }
@@ -271,6 +274,7 @@ void TLvlGraph::SelectionChanged() {
 }
 
 void TLvlGraph::StructureChanged(TLvlGraphElement* element, TStructureOperation operation) {
+  ++nodeOrderSerial_;
   if (OnStructureChanged) OnStructureChanged(this, element, operation);
 }
 
@@ -296,6 +300,7 @@ void TLvlGraph::MoveNodesToLevels(const std::vector<TLvlGraphLevel*>& newLevels)
   }
   for (TLvlGraphLevel* level : levels_) level->nodes_.Assign(std::move(lists[level->index_]));
   ++geometrySerial_;
+  ++nodeOrderSerial_;
 }
 
 }  // namespace gozinto

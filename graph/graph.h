@@ -26,6 +26,8 @@ using TKynCtrlPalette = std::vector<TColor16>;
 /// keeps no edge list. Every node sits on exactly one level. The graph reports to its single
 /// owner through three callbacks, synchronously, from inside the operation that causes
 /// them. Not thread-safe: use it from one thread (the GUI thread when a control owns it).
+struct TFoldedCaptions;
+
 class TLvlGraph {
 public:
   /// Creates a node on `level`; see NodeFactory.
@@ -132,6 +134,9 @@ public:
   /// Grows with every change of a node's CaptionRect (they change at each paint that moves a
   /// caption, so they are counted apart from GeometrySerial, which the hit tests follow).
   uint64_t CaptionRectSerial() const { return captionRectSerial_; }
+  /// Grows with every change of which nodes a level lists, in which order, of a node's
+  /// Visible, and with every structure change: what FindNodes' folded captions follow.
+  uint64_t NodeOrderSerial() const { return nodeOrderSerial_; }
 
   /// Calls OnInvalidate when set.
   void Invalidate();
@@ -228,6 +233,10 @@ private:
   int64_t highlightedEdges_ = 0;
   uint64_t geometrySerial_ = 0;
   uint64_t captionRectSerial_ = 0;
+  uint64_t nodeOrderSerial_ = 0;
+  // FindNodes' folded captions of the visible nodes (built on its first call).
+  friend std::vector<TLvlGraphNode*> FindNodes(const TLvlGraph& graph, std::string_view text);
+  mutable std::unique_ptr<TFoldedCaptions> foldedCaptions_;
   uint64_t nextNodeSerial_ = 0;
 
   // Indexes beside the ordered lists. Caption index: per folded caption the newest node

@@ -15,12 +15,18 @@ void TLvlGraphLevel::MoveNode(TLvlGraphNode* node, int32_t newIndex) {
   int32_t current = IndexOf(node);
   if (current == newIndex) return;
   nodes_.Move(current, newIndex);
-  if (graph_) ++graph_->geometrySerial_;
+  if (graph_) {
+    ++graph_->geometrySerial_;
+    ++graph_->nodeOrderSerial_;
+  }
 }
 
 void TLvlGraphLevel::AssignOrder(std::vector<TLvlGraphNode*> order) {
   nodes_.Assign(std::move(order));
-  if (graph_) ++graph_->geometrySerial_;
+  if (graph_) {
+    ++graph_->geometrySerial_;
+    ++graph_->nodeOrderSerial_;
+  }
 }
 
 void TLvlGraphLevel::SetDrawPosition(int32_t value) {

@@ -18,7 +18,10 @@ TLvlGraphNode::~TLvlGraphNode() {
   while (InEdgeCount() > 0) delete inEdges_.Last();
   while (OutEdgeCount() > 0) delete outEdges_.Last();
   if (level_) level_->nodes_.Remove(this);
-  if (graph_) graph_->UnregisterNode(this);
+  if (graph_) {
+    ++graph_->nodeOrderSerial_;
+    graph_->UnregisterNode(this);
+  }
 }
 
 void TLvlGraphNode::SetColor(TColor16 value) {
@@ -30,6 +33,7 @@ void TLvlGraphNode::SetColor(TColor16 value) {
 void TLvlGraphNode::SetVisible(bool value) {
   if (value == visible_) return;
   visible_ = value;
+  if (graph_) ++graph_->nodeOrderSerial_;
   GeometryChanged();
   Invalidate();
 }
@@ -90,6 +94,7 @@ void TLvlGraphNode::SetLevel(TLvlGraphLevel* level) {
   if (level_) level_->nodes_.Remove(this);
   level_ = level;
   level->nodes_.Add(this);
+  if (graph_) ++graph_->nodeOrderSerial_;
   GeometryChanged();
 }
 
