@@ -103,7 +103,9 @@ TEST(LvlListTest, AgreesWithAPlainVectorUnderRandomOperations) {
         ASSERT_EQ(list[i], model[static_cast<size_t>(i)]) << "step " << step << " index " << i;
         ASSERT_EQ(list.IndexOf(model[static_cast<size_t>(i)]), i);
       }
-      if (!model.empty()) EXPECT_EQ(list.Last(), model.back());
+      if (!model.empty()) {
+        EXPECT_EQ(list.Last(), model.back());
+      }
     }
     std::vector<int*> iterated;
     for (int* item : list) iterated.push_back(item);
