@@ -21,13 +21,13 @@ struct TWorkWatch;
 /// Node colours indexed like the graph's nodes (TLvlGraph::SetNodeColors).
 using TKynCtrlPalette = std::vector<TColor16>;
 
+struct TFoldedCaptions;
+
 /// The directed graph the control shows. Owns its nodes and levels; a node owns nothing;
 /// every edge lives in its source's out-edges and its target's in-edges, and the graph
 /// keeps no edge list. Every node sits on exactly one level. The graph reports to its single
 /// owner through three callbacks, synchronously, from inside the operation that causes
 /// them. Not thread-safe: use it from one thread (the GUI thread when a control owns it).
-struct TFoldedCaptions;
-
 class TLvlGraph {
 public:
   /// Creates a node on `level`; see NodeFactory.
