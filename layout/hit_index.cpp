@@ -123,81 +123,6 @@ void BuildSpans(const TLvlGraphLevel& level, std::vector<int64_t>& cuts, std::ve
 
 }  // namespace
 
-THitIndex::THitIndex() = default;
-THitIndex::~THitIndex() = default;
-
-void THitIndex::Follow(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY) {
-  if (followed_ && followedSerial_ == graph.GeometrySerial() && followedX_ == offsetX && followedY_ == offsetY) return;
-  if (!NodesMatch(graph)) BuildNodes(graph);
-  if (!EdgesMatch(graph, offsetX, offsetY)) BuildEdges(graph, offsetX, offsetY);
-  followed_ = true;
-  followedSerial_ = graph.GeometrySerial();
-  followedX_ = offsetX;
-  followedY_ = offsetY;
-}
-
-void THitIndex::Clear() {
-  ClearNodes();
-  edgesBuilt_ = false;
-  edges_.clear();
-  chords_.clear();
-  tree_.clear();
-}
-
-void THitIndex::ClearNodes() {
-  followed_ = false;
-  nodesBuilt_ = false;
-  levels_.clear();
-  spans_.clear();
-}
-
-void THitIndex::BuildNodes(const TLvlGraph& graph) {
-  ClearNodes();
-  spans_.resize(graph.LevelCount());
-  for (int32_t l = 0; l < graph.LevelCount(); ++l) {
-    const TLvlGraphLevel* level = graph.Levels(l);
-    levels_.push_back(level);
-    TLevelSpans& spans = spans_[l];
-    for (const TLvlGraphNode* node : level->NodeList()) {
-      spans.nodes.push_back(node);
-      spans.tops.push_back(node->DrawPosition());
-      spans.ends.push_back(node->DrawPositionEnd());
-      spans.visible.push_back(node->Visible());
-    }
-    BuildSpans(*level, spans.cuts, spans.winners);
-  }
-  nodesBuilt_ = true;
-}
-
-bool THitIndex::NodesMatch(const TLvlGraph& graph) const {
-  if (!nodesBuilt_ || static_cast<size_t>(graph.LevelCount()) != levels_.size()) return false;
-  for (int32_t l = 0; l < graph.LevelCount(); ++l) {
-    const TLvlGraphLevel* level = graph.Levels(l);
-    const TLevelSpans& spans = spans_[l];
-    if (level != levels_[l] || static_cast<size_t>(level->Count()) != spans.nodes.size()) return false;
-    for (int32_t n = 0; n < level->Count(); ++n) {
-      const TLvlGraphNode* node = level->Nodes(n);
-      if (node != spans.nodes[n] || node->DrawPosition() != spans.tops[n] || node->DrawPositionEnd() != spans.ends[n] ||
-          node->Visible() != spans.visible[n])
-        return false;
-    }
-  }
-  return true;
-}
-
-TLvlGraphNode* THitIndex::NodeAt(const TLvlGraph& graph, int64_t x, int64_t y, int32_t nodeWidth) const {
-  if (!nodesBuilt_ || static_cast<size_t>(graph.LevelCount()) != levels_.size()) return ScanNodeAt(graph, x, y, nodeWidth);
-  for (int32_t l = graph.LevelCount() - 1; l >= 0; --l) {
-    const TLvlGraphLevel* level = graph.Levels(l);
-    if (x < level->DrawPosition() || x >= int64_t{level->DrawPosition()} + nodeWidth) continue;
-    const TLevelSpans& spans = spans_[l];
-    const auto after = std::upper_bound(spans.cuts.begin(), spans.cuts.end(), y);
-    if (after == spans.cuts.begin() || after == spans.cuts.end()) continue;
-    if (TLvlGraphNode* node = spans.winners[after - spans.cuts.begin() - 1]) return node;
-  }
-  return nullptr;
-}
-
 // ---------------------------------------------------------------------------------------
 // Edges: a bounding-volume tree over the chords' boxes, each box widened by how far the
 // single-precision distance can fall short of the true distance to the chord's box.
@@ -280,6 +205,81 @@ struct THitIndex::TChordTree {
     return index;
   }
 };
+
+THitIndex::THitIndex() = default;
+THitIndex::~THitIndex() = default;
+
+void THitIndex::Follow(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY) {
+  if (followed_ && followedSerial_ == graph.GeometrySerial() && followedX_ == offsetX && followedY_ == offsetY) return;
+  if (!NodesMatch(graph)) BuildNodes(graph);
+  if (!EdgesMatch(graph, offsetX, offsetY)) BuildEdges(graph, offsetX, offsetY);
+  followed_ = true;
+  followedSerial_ = graph.GeometrySerial();
+  followedX_ = offsetX;
+  followedY_ = offsetY;
+}
+
+void THitIndex::Clear() {
+  ClearNodes();
+  edgesBuilt_ = false;
+  edges_.clear();
+  chords_.clear();
+  tree_.clear();
+}
+
+void THitIndex::ClearNodes() {
+  followed_ = false;
+  nodesBuilt_ = false;
+  levels_.clear();
+  spans_.clear();
+}
+
+void THitIndex::BuildNodes(const TLvlGraph& graph) {
+  ClearNodes();
+  spans_.resize(graph.LevelCount());
+  for (int32_t l = 0; l < graph.LevelCount(); ++l) {
+    const TLvlGraphLevel* level = graph.Levels(l);
+    levels_.push_back(level);
+    TLevelSpans& spans = spans_[l];
+    for (const TLvlGraphNode* node : level->NodeList()) {
+      spans.nodes.push_back(node);
+      spans.tops.push_back(node->DrawPosition());
+      spans.ends.push_back(node->DrawPositionEnd());
+      spans.visible.push_back(node->Visible());
+    }
+    BuildSpans(*level, spans.cuts, spans.winners);
+  }
+  nodesBuilt_ = true;
+}
+
+bool THitIndex::NodesMatch(const TLvlGraph& graph) const {
+  if (!nodesBuilt_ || static_cast<size_t>(graph.LevelCount()) != levels_.size()) return false;
+  for (int32_t l = 0; l < graph.LevelCount(); ++l) {
+    const TLvlGraphLevel* level = graph.Levels(l);
+    const TLevelSpans& spans = spans_[l];
+    if (level != levels_[l] || static_cast<size_t>(level->Count()) != spans.nodes.size()) return false;
+    for (int32_t n = 0; n < level->Count(); ++n) {
+      const TLvlGraphNode* node = level->Nodes(n);
+      if (node != spans.nodes[n] || node->DrawPosition() != spans.tops[n] || node->DrawPositionEnd() != spans.ends[n] ||
+          node->Visible() != spans.visible[n])
+        return false;
+    }
+  }
+  return true;
+}
+
+TLvlGraphNode* THitIndex::NodeAt(const TLvlGraph& graph, int64_t x, int64_t y, int32_t nodeWidth) const {
+  if (!nodesBuilt_ || static_cast<size_t>(graph.LevelCount()) != levels_.size()) return ScanNodeAt(graph, x, y, nodeWidth);
+  for (int32_t l = graph.LevelCount() - 1; l >= 0; --l) {
+    const TLvlGraphLevel* level = graph.Levels(l);
+    if (x < level->DrawPosition() || x >= int64_t{level->DrawPosition()} + nodeWidth) continue;
+    const TLevelSpans& spans = spans_[l];
+    const auto after = std::upper_bound(spans.cuts.begin(), spans.cuts.end(), y);
+    if (after == spans.cuts.begin() || after == spans.cuts.end()) continue;
+    if (TLvlGraphNode* node = spans.winners[after - spans.cuts.begin() - 1]) return node;
+  }
+  return nullptr;
+}
 
 void THitIndex::BuildEdges(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY) {
   followed_ = false;
