@@ -9,6 +9,7 @@
 #include "control/node_style.h"
 #include "control/qt_color.h"
 #include "control/text_measure.h"
+#include "layout/node_index.h"
 #include "graph/lvl_graph.h"
 #include "graph/neighbours.h"
 #include "graph/rounding.h"
@@ -31,11 +32,11 @@ void AppendInt(std::string& json, int64_t value, bool& first) {
 }
 
 // A JSON array of the indexes of a list's elements.
-template <typename TList, typename TIndex>
-void AppendIndexes(std::string& json, const TList& list, const TIndex& indexOf) {
+template <typename TList, typename TIndexOf>
+void AppendIndexes(std::string& json, const TList& list, const TIndexOf& indexOf) {
   json += '[';
   bool first = true;
-  for (const auto* element : list) AppendInt(json, indexOf.at(element), first);
+  for (const auto* element : list) AppendInt(json, indexOf(element), first);
   json += ']';
 }
 
@@ -52,8 +53,8 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
   const TLvlGraph& graph = *control.Graph();
   const TLvlGraphNodeStyle& nodeStyle = *control.NodeStyle();
   const TLvlGraphEdgeStyle& edgeStyle = *control.EdgeStyle();
-  std::unordered_map<const TLvlGraphNode*, int32_t> indexOf;
-  for (int32_t i = 0; i < graph.NodeCount(); ++i) indexOf[graph.Nodes(i)] = i;
+  const TNodeIndex nodeIndex(graph);
+  auto indexOf = [&nodeIndex](const TLvlGraphNode* node) { return nodeIndex.Of(node); };
 
   const QPoint size = control.GetGraphSize();
   const int32_t textHeight = control.TextHeight();
@@ -117,7 +118,7 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
       edgeIndex[edge] = index;
       const TRect32 at = edge->DrawnAt();
       const bool forward = edge->Target()->Level()->Index() > edge->Source()->Level()->Index();
-      for (int64_t value : {int64_t{indexOf[edge->Source()]}, int64_t{indexOf[edge->Target()]}, int64_t{at.left},
+      for (int64_t value : {int64_t{indexOf(edge->Source())}, int64_t{indexOf(edge->Target())}, int64_t{at.left},
                             int64_t{at.top}, int64_t{at.right}, int64_t{at.bottom},
                             int64_t{RoundHalfEven(edge->Weight() * control.PixelPerWeight())},
                             int64_t{forward ? 1 : 0}})
@@ -141,7 +142,7 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
   json += ",\"inEdges\":[";
   for (int32_t i = 0; i < graph.NodeCount(); ++i) {
     if (i > 0) json += ',';
-    AppendIndexes(json, graph.Nodes(i)->InEdgeList(), edgeIndex);
+    AppendIndexes(json, graph.Nodes(i)->InEdgeList(), [&edgeIndex](const TLvlGraphEdge* edge) { return edgeIndex.at(edge); });
   }
   json += "],\"neighbours\":[";
   for (int32_t i = 0; i < graph.NodeCount(); ++i) {
