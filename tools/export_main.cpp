@@ -91,6 +91,7 @@ void ApplyOptions(TExportControl& control, const TExportOptions& options) {
   if (options.crossings == TExportCrossings::thorough) control.OnMinimizeCrossings = ThoroughCrossingsHandler();
   if (options.balancedPlacement) control.SetOptions(control.Options() | lgoBalancedPlacement);
   if (options.spreadEdgeEnds) control.SetOptions(control.Options() | lgoSpreadEdgeEnds);
+  if (options.edgeQuantities) control.SetOptions(control.Options() | lgoEdgeQuantities);
   // A real (offscreen) window, so that text is measured as in the viewer, whose viewport
   // is the client size the layout fits.
   control.show();

@@ -34,6 +34,8 @@ const char* const kUsageLayout =
     "                                for short, straight edges\n"
     "  --edge-ends centre|spread     edges of weight 0 meet in a node's centre (default) or\n"
     "                                spread along its side\n"
+    "  --edge-quantities             each edge's quantity written beside its end at the part\n"
+    "                                it goes into (PNG, SVG and HTML)\n"
     "  --node-width N\n"
     "  --size WxH                    client size the layout fits (default 1001x606)\n"
     "  --screen-height N             screen height the layout reads (default 1080)\n"
@@ -159,6 +161,8 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
       const std::string& text = value();
       if (text != "centre" && text != "spread") Fail("--edge-ends: unknown value " + text);
       options.spreadEdgeEnds = text == "spread";
+    } else if (arg == "--edge-quantities") {
+      options.edgeQuantities = true;
     } else if (arg == "--node-width") {
       options.nodeWidth = ParseInt(arg, value(), 1, 10000);
     } else if (arg == "--size") {

@@ -36,6 +36,7 @@ struct TExportOptions {
   TExportCrossings crossings = TExportCrossings::builtin;
   bool balancedPlacement = false;  // --placement balanced
   bool spreadEdgeEnds = false;     // --edge-ends spread
+  bool edgeQuantities = false;     // --edge-quantities
   std::optional<int32_t> nodeWidth;
   QSize size{1001, 606};
   int32_t screenHeight = 1080;

@@ -47,6 +47,33 @@ std::string Sha256Source(std::string_view text) {
   return "'sha256-" + hash.toBase64().toStdString() + "'";
 }
 
+// The family of a font as the page names it in CSS: what could end the value is left out.
+std::string CssFamily(const QFont& font) {
+  std::string family = QFontInfo(font).family().toStdString();
+  std::erase_if(family, [](char c) { return c == '\'' || c == '"' || c == '\\' || c == ';' || c == '<'; });
+  return "'" + family + "', sans-serif";
+}
+
+// The quantity labels the last paint placed, only where the drawing has them: per label its
+// box (left, top, width, height) and its text.
+void AppendQuantityLabels(std::string& json, const TCustomLvlGraphControl& control) {
+  const std::vector<TEdgeQuantityLabel>& labels = control.EdgeQuantityLabels();
+  if (labels.empty()) return;
+  const QFont font = FontWithHeight(control.font(), std::max(8, control.TextHeight() * 3 / 4));
+  json += ",\"quantities\":{\"font\":" + JsonString(CssFamily(font)) +
+          ",\"fontPx\":" + std::to_string(QFontInfo(font).pixelSize()) + ",\"boxes\":[";
+  bool first = true;
+  for (const TEdgeQuantityLabel& label : labels)
+    for (int64_t value : {label.rect.left(), label.rect.top(), label.rect.width(), label.rect.height()})
+      AppendInt(json, value, first);
+  json += "],\"texts\":[";
+  for (size_t i = 0; i < labels.size(); ++i) {
+    if (i > 0) json += ',';
+    json += JsonString(labels[i].text.toStdString());
+  }
+  json += "]}";
+}
+
 }  // namespace
 
 std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title) {
@@ -62,8 +89,6 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
   const QFont captionFont = FontWithHeight(
       control.font(), RoundHalfEven(static_cast<float>(textHeight) * nodeStyle.CaptionScale() + 0.5f));
   const QFontInfo fontInfo(captionFont);
-  std::string family = fontInfo.family().toStdString();
-  std::erase_if(family, [](char c) { return c == '\'' || c == '"' || c == '\\' || c == ';' || c == '<'; });
   const QPalette palette = control.palette();
 
   std::string json = "{\"title\":" + JsonString(title);
@@ -73,7 +98,7 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
   json += ",\"edgeShape\":" + std::to_string(static_cast<int>(edgeStyle.Shape()));
   json += ",\"mouseDist\":" + std::to_string(edgeStyle.MouseDistMax());
   json += ",\"textHeight\":" + std::to_string(textHeight);
-  json += ",\"font\":" + JsonString("'" + family + "', sans-serif");
+  json += ",\"font\":" + JsonString(CssFamily(captionFont));
   json += ",\"fontPx\":" + std::to_string(fontInfo.pixelSize());
   json += ",\"colors\":{\"background\":" + Hex(ToQColor(control.Color())) + ",\"edge\":" + Hex(ToQColor(edgeStyle.Color())) +
           ",\"back\":" + Hex(ToQColor(edgeStyle.BackColor())) + ",\"highlight\":" +
@@ -161,7 +186,9 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
     AppendIndexes(json, targets, indexOf);
     json += ']';
   }
-  json += "],\"selected\":[";
+  json += ']';
+  AppendQuantityLabels(json, control);
+  json += ",\"selected\":[";
   first = true;
   for (int32_t i = 0; i < graph.NodeCount(); ++i)
     if (graph.Nodes(i)->Visible() && graph.Nodes(i)->Selected()) AppendInt(json, i, first);

@@ -306,6 +306,44 @@ test('zoom with the wheel keeps the hovered node under the pointer; 0 fits, 1 is
   await page.close();
 });
 
+// Dark pixels of the drawing's canvas inside each box given in drawing coordinates (the canvas
+// read back once: repeated read-backs draw a warning of their own).
+async function darkPixels(page, boxes) {
+  return page.evaluate((boxes) => {
+    const ratio = window.devicePixelRatio;
+    const canvas = document.getElementById('base');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return boxes.map(([l, t, w, h]) => {
+      const [x, y] = window.gozintoView.toScreen(l, t);
+      let dark = 0;
+      for (let py = Math.round(y * ratio); py < Math.round((y + h) * ratio); ++py)
+        for (let px = Math.round(x * ratio); px < Math.round((x + w) * ratio); ++px) {
+          const i = (py * canvas.width + px) * 4;
+          if (pixels[i] + pixels[i + 1] + pixels[i + 2] < 200) ++dark;
+        }
+      return dark;
+    });
+  }, boxes);
+}
+
+test('with --edge-quantities each edge shows its quantity beside its end, as in the viewer', async () => {
+  const lines = ['Car;Wheel;417', 'Car;Axle;2', 'Axle;Wheel;39'];
+  const labelled = exportBoth('quantities.csv', lines, ['--weights', '--edge-quantities']);
+  const plain = exportBoth('plain-quantities.csv', lines, ['--weights']);
+  const { page, incidents } = await open(labelled.html);
+  const quantities = await page.evaluate(() => JSON.parse(document.getElementById('gozinto-data').textContent).quantities);
+  assert.deepEqual([...quantities.texts].sort(), ['2', '39', '417']);
+  const boxes = quantities.texts.map((_, i) => quantities.boxes.slice(i * 4, i * 4 + 4));
+  const withLabels = await darkPixels(page, boxes);
+  const { page: plainPage } = await open(plain.html);
+  assert.equal(await plainPage.evaluate(() => JSON.parse(document.getElementById('gozinto-data').textContent).quantities), undefined);
+  const without = await darkPixels(plainPage, boxes);
+  boxes.forEach((box, i) => assert.ok(withLabels[i] > without[i] + 5, `label ${quantities.texts[i]}: ${withLabels[i]} vs ${without[i]} dark pixels`));
+  assert.deepEqual(incidents, []);
+  await page.close();
+  await plainPage.close();
+});
+
 const HOSTILE = ['</script><script>alert(1)</script>', '"><img src=x onerror=alert(2)>', "<style>*{display:none}</style>'\u2028"];
 
 test('captions and a file name that look like markup show as text and run nothing', async () => {

@@ -347,4 +347,34 @@ TEST_F(ExportTest, PlacementAndEdgeEndsOptions) {
   }
 }
 
+TEST_F(ExportTest, EdgeQuantitiesOption) {
+  // Quantities that occur nowhere else in the drawing: they can only be the labels.
+  const QString input = Write(QStringLiteral("q.csv"), "Car;Wheel;417\nCar;Axle;2\nAxle;Wheel;39\n");
+  auto run = [&](const QString& output, bool labels) {
+    QStringList args{input, QStringLiteral("-o"), output, QStringLiteral("--weights")};
+    if (labels) args << QStringLiteral("--edge-quantities");
+    const TRun r = Export(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return r;
+  };
+  run(QStringLiteral("plain.svg"), false);
+  run(QStringLiteral("labels.svg"), true);
+  auto text = [&](const QString& name) {
+    QFile file(Path(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  };
+  for (const char* quantity : {">417<", ">39<", ">2<"}) {
+    EXPECT_TRUE(text(QStringLiteral("labels.svg")).contains(quantity)) << quantity;
+    EXPECT_FALSE(text(QStringLiteral("plain.svg")).contains(quantity)) << quantity;
+  }
+  run(QStringLiteral("labels.html"), true);
+  run(QStringLiteral("plain.html"), false);
+  for (const char* quantity : {R"("417")", R"("39")", R"("2")"})
+    EXPECT_TRUE(text(QStringLiteral("labels.html")).contains(quantity)) << quantity;
+  EXPECT_FALSE(text(QStringLiteral("plain.html")).contains("\"quantities\""));
+  // The layout itself is the same with or without labels.
+  EXPECT_EQ(run(QStringLiteral("-"), true).out, run(QStringLiteral("-"), false).out);
+}
+
 }  // namespace

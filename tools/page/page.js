@@ -256,6 +256,22 @@
     }
   }
 
+  // Each edge's quantity beside its end, in the text colour, where the export wrote them.
+  const quantities = data.quantities;
+  function drawQuantities(g, left, top, right, bottom) {
+    if (!quantities || quantities.fontPx * state.zoom < 4) return;
+    const boxes = quantities.boxes;
+    g.font = quantities.fontPx + 'px ' + quantities.font;
+    g.textAlign = 'center';
+    g.textBaseline = 'middle';
+    g.fillStyle = colors.text;
+    for (let i = 0; i < quantities.texts.length; ++i) {
+      const l = boxes[i * 4], t = boxes[i * 4 + 1], w = boxes[i * 4 + 2], h = boxes[i * 4 + 3];
+      if (l > right || l + w < left || t > bottom || t + h < top) continue;
+      g.fillText(quantities.texts[i], l + w / 2, t + h / 2);
+    }
+  }
+
   let pending = 0;
   let lastDraw = 0;
   function redraw() {
@@ -275,6 +291,7 @@
     const shown = [];
     nodesIn(left, top, right, bottom, (n) => shown.push(n));
     drawCaptions(g, shown);
+    drawQuantities(g, left, top, right, bottom);
     drawNodes(g, shown);
     drawOverlay();
     zoomText.textContent = Math.round(state.zoom * 1000) / 10 + '\u202F%';
