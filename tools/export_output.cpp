@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "control/lvl_graph_control.h"
+#include "control/qt_color.h"
 #include "tools/html_page.h"
 #include "tools/layout_dump.h"
 #include "tools/output_file.h"
@@ -82,6 +83,9 @@ constexpr int kCaptionStripRows = 1024;
 void RenderPicture(TCustomLvlGraphControl& control, QImage& image, QSize size, double scale) {
   const QRect drawing(QPoint(0, 0), size);
   const float shown = static_cast<float>(scale);
+  // At a scale the last row and column may lie half outside the drawing, where no step
+  // paints: they show the background, not whatever the memory held.
+  image.fill(ToQColor(control.Color()));
   uchar* const bits = image.bits();
   QPainter whole(&image);
   control.RenderPart(whole, shown, drawing, lgdsBackground, lgdsNormalEdges);
