@@ -63,4 +63,14 @@ std::string GenerateBom(const TBomShape& shape) {
   return text;
 }
 
+std::string GenerateHub(int64_t parts) {
+  std::string text;
+  for (int64_t i = 1; i <= parts; ++i) {
+    text += "Hub;Part ";
+    text += std::to_string(i);
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace gozinto::bench

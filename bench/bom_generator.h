@@ -20,4 +20,8 @@ struct TBomShape {
 // The same shape always gives the same text, on every platform.
 std::string GenerateBom(const TBomShape& shape);
 
+// One assembly "Hub" with `parts` parts ("Part 1" ...): one long curve per part into one tall
+// band, the worst case for drawing.
+std::string GenerateHub(int64_t parts);
+
 }  // namespace gozinto::bench

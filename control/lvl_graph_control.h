@@ -226,6 +226,13 @@ public:
   /// as at a zoom, without captions that would be under 4 pixels high: a picture of the
   /// whole, such as an overview.
   void RenderScaled(QPainter& painter, float scale);
+  /// As RenderScaled (`scale` 1: RenderDrawing), only the draw steps from `first` to `last`
+  /// and only what can show in `clip` (drawing coordinates, unscaled). The painter's device
+  /// may hold a strip of the picture, the painter translated to it: the steps' pixels inside
+  /// the strip are those of the whole picture wherever no line crosses the strip's border
+  /// (Qt traces a cut line anew), so the captions step is the one to draw strip by strip.
+  void RenderPart(QPainter& painter, float scale, const QRect& clip, TLvlGraphDrawStep first = lgdsBackground,
+                  TLvlGraphDrawStep last = lgdsFinish);
 
   /// @{
   /// The scroll offsets in pixels and their largest allowed values (negative when the
@@ -442,9 +449,11 @@ private:
   std::optional<std::string> RunLayoutForPaint();
   // The background and one line saying why there is no drawing.
   void DrawLayoutFailure(QPainter& painter, const std::string& reason);
-  void PaintSteps(QPainter& painter, const QRect& background);
+  void PaintSteps(QPainter& painter, const QRect& background, TLvlGraphDrawStep first = lgdsBackground,
+                  TLvlGraphDrawStep last = lgdsFinish);
   // RenderDrawing with captions left out as at the zoom `shownScale`.
-  void RenderAt(QPainter& painter, QSize size, float shownScale);
+  void RenderAt(QPainter& painter, const QRect& clip, float shownScale, TLvlGraphDrawStep first = lgdsBackground,
+                TLvlGraphDrawStep last = lgdsFinish);
   void ComputeEdgeCoords();
   void DrawEdges(QPainter& painter, bool highlighted);
   void DrawCaptions(QPainter& painter, int32_t textHeight);

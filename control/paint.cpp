@@ -131,24 +131,36 @@ void TCustomLvlGraphControl::paintEvent(QPaintEvent* event) {
   }
 }
 
-void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) { RenderAt(painter, size, 1); }
+void TCustomLvlGraphControl::RenderDrawing(QPainter& painter, QSize size) {
+  RenderAt(painter, QRect(QPoint(0, 0), size), 1);
+}
 
-void TCustomLvlGraphControl::RenderAt(QPainter& painter, QSize size, float shownScale) {
+void TCustomLvlGraphControl::RenderAt(QPainter& painter, const QRect& clip, float shownScale, TLvlGraphDrawStep first,
+                                      TLvlGraphDrawStep last) {
   // Unscrolled for the drawing, the offsets as they were afterwards, also on an exception;
   // captions drawn or left out as at the scale the picture is shown at.
   const TValueRestore<int32_t> left(scrollLeft_, 0), top(scrollTop_, 0);
   const TValueRestore<float> zoom(zoom_, shownScale);
-  paintClip_ = QRect(QPoint(0, 0), size);
+  paintClip_ = clip;
   painter.setFont(font());
-  PaintSteps(painter, paintClip_);
+  PaintSteps(painter, paintClip_, first, last);
 }
 
 void TCustomLvlGraphControl::RenderScaled(QPainter& painter, float scale) {
   const QPoint size = GetGraphSize();
+  RenderPart(painter, scale, QRect(0, 0, size.x(), size.y()));
+}
+
+void TCustomLvlGraphControl::RenderPart(QPainter& painter, float scale, const QRect& clip, TLvlGraphDrawStep first,
+                                        TLvlGraphDrawStep last) {
+  if (scale == 1) {
+    RenderAt(painter, clip, 1, first, last);
+    return;
+  }
   painter.save();
   painter.scale(scale, scale);
   try {
-    RenderAt(painter, QSize(size.x(), size.y()), scale);
+    RenderAt(painter, clip, scale, first, last);
   } catch (...) {
     painter.restore();
     throw;
@@ -156,16 +168,18 @@ void TCustomLvlGraphControl::RenderScaled(QPainter& painter, float scale) {
   painter.restore();
 }
 
-void TCustomLvlGraphControl::PaintSteps(QPainter& painter, const QRect& background) {
+void TCustomLvlGraphControl::PaintSteps(QPainter& painter, const QRect& background, TLvlGraphDrawStep first,
+                                        TLvlGraphDrawStep last) {
   // Handlers reach the painter only while the steps run, also when one of them throws.
   struct TCanvasReset {
     QPainter*& canvas;
     ~TCanvasReset() { canvas = nullptr; }
   } canvasReset{canvas_};
   canvas_ = &painter;
-  if (DoDrawStep(lgdsBackground)) painter.fillRect(background, ToQColor(color_));
+  const auto run = [&](TLvlGraphDrawStep step) { return step >= first && step <= last && DoDrawStep(step); };
+  if (run(lgdsBackground)) painter.fillRect(background, ToQColor(color_));
   const int32_t textHeight = QFontMetrics(painter.font()).height();
-  if (DoDrawStep(lgdsHeader) && !caption_.isEmpty()) {
+  if (run(lgdsHeader) && !caption_.isEmpty()) {
     const QFontMetrics metrics(painter.font());
     const int32_t x = (ClientWidth() - metrics.horizontalAdvance(caption_)) / 2 - scrollLeft_;
     const int32_t y = RoundHalfEven(static_cast<float>(textHeight) * 0.25f) - scrollTop_;
@@ -174,15 +188,17 @@ void TCustomLvlGraphControl::PaintSteps(QPainter& painter, const QRect& backgrou
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
   }
   ComputeEdgeCoords();
-  if (DoDrawStep(lgdsNormalEdges)) DrawEdges(painter, false);
-  edgeQuantities_.clear();
-  if (DoDrawStep(lgdsNodeCaptions)) {
-    DrawCaptions(painter, textHeight);
-    DrawEdgeQuantities(painter, textHeight);
+  if (run(lgdsNormalEdges)) DrawEdges(painter, false);
+  if (first <= lgdsNodeCaptions && last >= lgdsNodeCaptions) {
+    edgeQuantities_.clear();
+    if (DoDrawStep(lgdsNodeCaptions)) {
+      DrawCaptions(painter, textHeight);
+      DrawEdgeQuantities(painter, textHeight);
+    }
   }
-  if (DoDrawStep(lgdsHighlightedEdges)) DrawEdges(painter, true);
-  if (DoDrawStep(lgdsNodes)) DrawNodes(painter);
-  DoDrawStep(lgdsFinish);
+  if (run(lgdsHighlightedEdges)) DrawEdges(painter, true);
+  if (run(lgdsNodes)) DrawNodes(painter);
+  run(lgdsFinish);
 }
 
 bool TCustomLvlGraphControl::DoDrawStep(TLvlGraphDrawStep step) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "control/lvl_graph_control.h"
+#include "control/qt_color.h"
 #include "tools/html_page.h"
 #include "tools/layout_dump.h"
 #include "tools/output_file.h"
@@ -72,6 +73,37 @@ QSize ScaledSize(QSize size, double scale, int64_t limit) {
   return QSize(side(size.width()), side(size.height()));
 }
 
+// Rows per strip of the captions step: Qt keeps per-row data of the whole device for each
+// caption it clips, so on a tall picture every caption would cost its height.
+constexpr int kCaptionStripRows = 1024;
+
+// Paints the drawing into `image` as RenderScaled would in one go. The edges and nodes go
+// onto the whole image, where no line of theirs is cut; the captions strip by strip, each
+// strip a painter on a view of the image's own rows.
+void RenderPicture(TCustomLvlGraphControl& control, QImage& image, QSize size, double scale) {
+  const QRect drawing(QPoint(0, 0), size);
+  const float shown = static_cast<float>(scale);
+  // At a scale the last row and column may lie half outside the drawing, where no step
+  // paints: they show the background, not whatever the memory held.
+  image.fill(ToQColor(control.Color()));
+  uchar* const bits = image.bits();
+  QPainter whole(&image);
+  control.RenderPart(whole, shown, drawing, lgdsBackground, lgdsNormalEdges);
+  for (int top = 0; top < image.height(); top += kCaptionStripRows) {
+    const int rows = std::min(kCaptionStripRows, image.height() - top);
+    QImage strip(bits + static_cast<qsizetype>(top) * image.bytesPerLine(), image.width(), rows,
+                 image.bytesPerLine(), image.format());
+    // Drawing rows beyond each edge of the strip: culling by these bounds never leaves out
+    // a caption that shows in it.
+    const QRect clip(0, static_cast<int>(std::floor(top / scale)) - 2, size.width(),
+                     static_cast<int>(std::ceil(rows / scale)) + 4);
+    QPainter painter(&strip);
+    painter.translate(0, -top);
+    control.RenderPart(painter, shown, clip & drawing, lgdsNodeCaptions, lgdsNodeCaptions);
+  }
+  control.RenderPart(whole, shown, drawing, lgdsHighlightedEdges, lgdsFinish);
+}
+
 void WritePng(TCustomLvlGraphControl& control, const TExportOptions& options) {
   const QSize size = DrawingSize(control);
   double scale = options.scale.value_or(1);
@@ -91,10 +123,7 @@ void WritePng(TCustomLvlGraphControl& control, const TExportOptions& options) {
                              " pixels, too large for a PNG: write .svg or .json instead");
   QImage image(pixels, QImage::Format_RGB32);
   if (image.isNull()) throw std::runtime_error("not enough memory for an image of " + dimensions + " pixels");
-  QPainter painter(&image);
-  painter.scale(scale, scale);
-  control.RenderDrawing(painter, size);
-  painter.end();
+  RenderPicture(control, image, size, scale);
   // Encoded in memory first: the encoder then never meets a failing disk (it reports that in
   // words of its own and loses memory on the way out); the file reports it instead.
   QByteArray png;

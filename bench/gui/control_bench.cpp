@@ -22,7 +22,7 @@ namespace gozinto::bench {
 namespace {
 
 // The viewer's window: 1001 x 606 client, high levels, captions scaled 1, nodes 20 wide.
-std::unique_ptr<TLvlGraphControl> ViewerControl(int64_t lines) {
+std::unique_ptr<TLvlGraphControl> ViewerControl(const std::string& text) {
   auto control = std::make_unique<TLvlGraphControl>();
   control->SetOptions(control->Options() | lgoHighLevels);
   control->NodeStyle()->SetCaptionScale(1);
@@ -33,11 +33,13 @@ std::unique_ptr<TLvlGraphControl> ViewerControl(int64_t lines) {
   control->resize(1001 + control->width() - control->viewport()->width(),
                   606 + control->height() - control->viewport()->height());
   control->BeginUpdate();
-  ReadEdges(*control->Graph(), GenerateBom({.lines = lines}));
+  ReadEdges(*control->Graph(), text);
   ColorNodesByRole(*control->Graph());
   control->EndUpdate();
   return control;
 }
+
+std::unique_ptr<TLvlGraphControl> ViewerControl(int64_t lines) { return ViewerControl(GenerateBom({.lines = lines})); }
 
 void BM_AutoLayout(benchmark::State& state) {
   int32_t nodes = 0;
@@ -58,6 +60,12 @@ BENCHMARK(BM_AutoLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 // The laid-out controls the benchmarks share, by their number of lines; closed before the
 // application ends (a widget must not outlive it).
 std::map<int64_t, std::unique_ptr<TLvlGraphControl>>& Controls() {
+  static std::map<int64_t, std::unique_ptr<TLvlGraphControl>> controls;
+  return controls;
+}
+
+// The same for one assembly of N parts, by N.
+std::map<int64_t, std::unique_ptr<TLvlGraphControl>>& HubControls() {
   static std::map<int64_t, std::unique_ptr<TLvlGraphControl>> controls;
   return controls;
 }
@@ -176,6 +184,25 @@ void BM_FindNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_FindNodes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// One assembly of N parts at 100 %, scrolled down through its middle by a wheel notch and
+// repainted each time: every part's curve into the assembly crosses the window there.
+void BM_RepaintHubScrolled(benchmark::State& state) {
+  auto& control = HubControls()[state.range(0)];
+  if (!control) {
+    control = ViewerControl(GenerateHub(state.range(0)));
+    control->AutoLayout();
+  }
+  const int32_t middle = control->ScrollTopMax() / 2;
+  int64_t step = 0;
+  for (auto _ : state) {
+    control->SetScrollTop(middle + static_cast<int32_t>(step++ % 100) * 40);
+    Repaint(*control);
+  }
+  state.counters["height"] = control->GetGraphSize().y();
+  control->SetScrollTop(0);
+}
+BENCHMARK(BM_RepaintHubScrolled)->Arg(5000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 // The whole drawing fitted into the window (Ctrl+0), painted.
 void BM_RepaintFitted(benchmark::State& state) {
   TLvlGraphControl& control = LaidOut(state.range(0));
@@ -212,5 +239,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   gozinto::bench::Controls().clear();
+  gozinto::bench::HubControls().clear();
   return 0;
 }
