@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -177,14 +178,14 @@ int Export(const TExportOptions& options) {
                  static_cast<long long>(hidden), static_cast<long long>(edges), graph.LevelCount(),
                  static_cast<long long>(CountLevelCrossings(graph)));
   }
-  times.Step("freeing");
-  control.reset();
-  times.Step("");
   if (times.Reports()) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::fprintf(stderr, "  peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
   }
+  // The process ends right after a finished export (see main): the system takes the memory
+  // back at once, where destroying a graph of a million nodes one by one takes seconds.
+  static_cast<void>(control.release());
   return 0;
 }
 
@@ -228,7 +229,12 @@ int main(int argc, char** argv) {
       WriteRequirements(options);
       return 0;
     }
-    return Export(options);
+    const int code = Export(options);
+    // Nothing is left to do but free memory: the output is complete (written and renamed, or
+    // written to standard output unbuffered), so the graph, the control and the application
+    // are left to the system instead of being destroyed piece by piece.
+    std::fflush(nullptr);
+    std::_Exit(code);
   } catch (const std::bad_alloc&) {
     // Every step names itself; this is memory that ran out between them.
     std::fputs("gozinto-export: out of memory\n", stderr);
