@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "graph/error.h"
 #include "graph/lvl_graph.h"
+#include "layout/node_index.h"
 #include "layout/crossings/crossing_count.h"
 #include "layout/crossings/pair_weighing.h"
 
@@ -14,12 +16,15 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
       bestOrder_(Levels, graph.NodeCount()) {
   const int32_t nodeCount = graph.NodeCount();
   nodes_.resize(static_cast<size_t>(nodeCount));
-  std::unordered_map<const TLvlGraphNode*, TMinXNode*> graphNodeToNode;
-  graphNodeToNode.reserve(static_cast<size_t>(nodeCount));
-  for (int32_t i = 0; i < nodeCount; ++i) {
-    nodes_[i].GraphNode = graph.Nodes(i);
-    graphNodeToNode.emplace(graph.Nodes(i), &nodes_[i]);
-  }
+  for (int32_t i = 0; i < nodeCount; ++i) nodes_[i].GraphNode = graph.Nodes(i);
+  // Plain arithmetic while the graph's nodes are numbered without gaps, as after reading and
+  // splitting: a hashed map of a million nodes cost more than the rest of the mirror.
+  const TNodeIndex nodeIndex(graph);
+  auto mirrorOf = [&](const TLvlGraphNode* graphNode) {
+    const int32_t index = nodeIndex.Of(graphNode);
+    if (index < 0) throw ELvlGraphError("A node of the level orders is not a node of the graph");
+    return &nodes_[static_cast<size_t>(index)];
+  };
 
   Levels.resize(static_cast<size_t>(graph.LevelCount()));
   size_t pairCount = 0;
@@ -32,14 +37,14 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
         start ? (*start)[static_cast<size_t>(i)] : level.GraphLevel->NodeList().Items();
     level.Nodes.reserve(list.size());
     for (TLvlGraphNode* graphNode : list) {
-      TMinXNode* node = graphNodeToNode.at(graphNode);
+      TMinXNode* node = mirrorOf(graphNode);
       node->Level = &level;
       node->IndexInLevel = static_cast<int32_t>(level.Nodes.size());
       level.Nodes.push_back(node);
     }
     if (list.size() > 1) pairCount += list.size() - 1;
   }
-  BuildNeighbours(graphNodeToNode);
+  BuildNeighbours(nodeIndex);
   IndexLongLists();
   hubPositions_.Build(nodes_);
 
@@ -57,8 +62,8 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
   InitPairs();
 }
 
-void TMinXGraph::BuildNeighbours(
-    const std::unordered_map<const TLvlGraphNode*, TMinXNode*>& graphNodeToNode) {
+void TMinXGraph::BuildNeighbours(const TNodeIndex& nodeIndex) {
+  auto mirrorOf = [&](const TLvlGraphNode* graphNode) { return &nodes_[static_cast<size_t>(nodeIndex.Of(graphNode))]; };
   auto isNext = [](const TLvlGraphNode* from, const TLvlGraphNode* to) {
     return to->Level()->Index() == from->Level()->Index() + 1;
   };
@@ -74,11 +79,11 @@ void TMinXGraph::BuildNeighbours(
   for (TMinXNode& node : nodes_) {
     size_t start = neighbours_.size();
     for (const TLvlGraphEdge* edge : node.GraphNode->OutEdgeList())
-      if (isNext(edge->Source(), edge->Target())) neighbours_.push_back(graphNodeToNode.at(edge->Target()));
+      if (isNext(edge->Source(), edge->Target())) neighbours_.push_back(mirrorOf(edge->Target()));
     node.OutNodes = std::span<TMinXNode* const>(neighbours_.data() + start, neighbours_.size() - start);
     start = neighbours_.size();
     for (const TLvlGraphEdge* edge : node.GraphNode->InEdgeList())
-      if (isNext(edge->Source(), edge->Target())) neighbours_.push_back(graphNodeToNode.at(edge->Source()));
+      if (isNext(edge->Source(), edge->Target())) neighbours_.push_back(mirrorOf(edge->Source()));
     node.InNodes = std::span<TMinXNode* const>(neighbours_.data() + start, neighbours_.size() - start);
   }
 }
