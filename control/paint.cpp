@@ -51,6 +51,12 @@ std::string LongCaptionMessage(const std::string& caption, int64_t width) {
          " pixels a caption can be drawn";
 }
 
+// A repaint of the same geometry stores the same ends: leaving them untouched keeps the
+// geometry serial, so the hit index built for them is not built again.
+void StoreDrawnAt(TLvlGraphEdge* edge, const TRect32& at) {
+  if (!(edge->DrawnAt() == at)) edge->SetDrawnAt(at);
+}
+
 bool IsForward(const TLvlGraphEdge* edge) {
   return edge->Target()->Level()->Index() > edge->Source()->Level()->Index();
 }
@@ -221,13 +227,13 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
         TRect32 at = edge->DrawnAt();
         at.top = outSlices.Next(edge->Weight());
-        edge->SetDrawnAt(at);
+        StoreDrawnAt(edge, at);
       }
       TBandSlices inSlices(center, node->InWeight(), scale);
       for (TLvlGraphEdge* edge : node->InEdgeList()) {
         TRect32 at = edge->DrawnAt();
         at.bottom = inSlices.Next(edge->Weight());
-        edge->SetDrawnAt(at);
+        StoreDrawnAt(edge, at);
       }
       if (options_.testFlag(lgoSpreadEdgeEnds)) SpreadEdgeEnds(*node, scrollTop_);
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
@@ -245,7 +251,7 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
         TRect32 at = edge->DrawnAt();
         at.left = x1;
         at.right = x2;
-        edge->SetDrawnAt(at);
+        StoreDrawnAt(edge, at);
       }
     }
   // Only now are both ends of every edge known.

@@ -37,12 +37,26 @@ int64_t CountLevelCrossings(const TLvlGraph& graph) {
   const TPositions position(graph);
   int64_t crossings = 0;
   TInversionCounter counter;
+  // The counting visits each node's targets twice: their positions are gathered once per
+  // level pair, so each edge and its target are reached only once.
+  struct TTargets {
+    int32_t begin, end;  // in targetPositions
+  };
+  std::vector<int32_t> targetPositions;
+  std::vector<TTargets> upper;
   for (int32_t i = 0; i + 1 < graph.LevelCount(); ++i) {
     const TLvlGraphLevel* next = graph.Levels(i + 1);
-    auto targets = [&](const TLvlGraphNode* node, const auto& visit) {
-      ForEdgesInto(node, next, [&](const TLvlGraphEdge* edge) { visit(position.Of(edge->Target())); });
+    targetPositions.clear();
+    upper.clear();
+    for (const TLvlGraphNode* node : graph.Levels(i)->NodeList()) {
+      const auto begin = static_cast<int32_t>(targetPositions.size());
+      ForEdgesInto(node, next, [&](const TLvlGraphEdge* edge) { targetPositions.push_back(position.Of(edge->Target())); });
+      upper.push_back({begin, static_cast<int32_t>(targetPositions.size())});
+    }
+    auto targets = [&](const TTargets& node, const auto& visit) {
+      for (int32_t k = node.begin; k < node.end; ++k) visit(targetPositions[static_cast<size_t>(k)]);
     };
-    crossings += CountLevelPair(graph.Levels(i)->NodeList(), next->Count(), targets, counter);
+    crossings += CountLevelPair(upper, next->Count(), targets, counter);
   }
   return crossings;
 }
