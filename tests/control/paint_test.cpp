@@ -97,11 +97,12 @@ TEST(PaintTest, ARepaintStoresEdgeEndsOnlyWhenTheyMoved) {
   test::Paint(*control);
   EXPECT_EQ(graph.GeometrySerial(), serial);
 
-  TLvlGraphNode* c = graph.GetNode("C", false);
-  const TLvlGraphEdge* into = graph.GetEdge("B", "C", false);
+  // The edge read from "B;C", whichever way it runs: its target moves.
+  const TLvlGraphEdge* into = graph.GetEdge("C", "B", false);
   ASSERT_NE(into, nullptr);
+  TLvlGraphNode* target = into->Target();
   const TRect32 before = into->DrawnAt();
-  c->SetDrawPosition(c->DrawPosition() + 40);
+  target->SetDrawPosition(target->DrawPosition() + 40);
   const uint64_t moved = graph.GeometrySerial();
   test::Paint(*control);
   EXPECT_GT(graph.GeometrySerial(), moved);

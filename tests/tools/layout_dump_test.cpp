@@ -21,10 +21,10 @@ using namespace gozinto;
 // node indexes are not the creation order.
 std::unique_ptr<TLvlGraph> LargeGraph() {
   std::string lines;
-  for (int i = 0; i < 6000; ++i)
-    lines += "Assembly " + std::to_string(i % 900) + ";Part \"" + std::to_string((i * 7919) % 4000) + "\"\n" +
+  for (int i = 0; i < 15000; ++i)
+    lines += "Assembly " + std::to_string(i % 900) + ";Part \"" + std::to_string((i * 7919) % 9000) + "\"\n" +
              (i % 50 == 0 ? "Product;Assembly " + std::to_string(i % 900) + "\n" : "");
-  std::unique_ptr<TLvlGraph> graph = MakeGraph(lines);
+  std::unique_ptr<TLvlGraph> graph = test::MakeGraph(lines);
   delete graph->Nodes(3);
   graph->AssignLevels(false);
   graph->SplitLongEdges(lgesSeparate);
