@@ -63,28 +63,35 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
 }
 
 void TMinXGraph::BuildNeighbours(const TNodeIndex& nodeIndex) {
-  auto mirrorOf = [&](const TLvlGraphNode* graphNode) { return &nodes_[static_cast<size_t>(nodeIndex.Of(graphNode))]; };
-  auto isNext = [](const TLvlGraphNode* from, const TLvlGraphNode* to) {
-    return to->Level()->Index() == from->Level()->Index() + 1;
+  // One walk over each node's two lists: the levels come from a table by node index, so an
+  // edge costs only the visit of its far end; the spans are made once every list is in.
+  std::vector<int32_t> levelOf(nodes_.size());
+  for (size_t i = 0; i < nodes_.size(); ++i) levelOf[i] = nodes_[i].GraphNode->Level()->Index();
+  struct TRange {
+    uint32_t outStart, inStart, inEnd;  // a node's lists in `found`: edges fit 32 bits
   };
-  size_t total = 0;
-  for (const TMinXNode& node : nodes_) {
-    for (const TLvlGraphEdge* edge : node.GraphNode->OutEdgeList())
-      total += isNext(edge->Source(), edge->Target()) ? 1 : 0;
-    for (const TLvlGraphEdge* edge : node.GraphNode->InEdgeList())
-      total += isNext(edge->Source(), edge->Target()) ? 1 : 0;
+  std::vector<TRange> ranges(nodes_.size());
+  std::vector<int32_t> found;
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const TLvlGraphNode* graphNode = nodes_[i].GraphNode;
+    ranges[i].outStart = static_cast<uint32_t>(found.size());
+    for (const TLvlGraphEdge* edge : graphNode->OutEdgeList()) {
+      const int32_t far = nodeIndex.Of(edge->Target());
+      if (levelOf[static_cast<size_t>(far)] == levelOf[i] + 1) found.push_back(far);
+    }
+    ranges[i].inStart = static_cast<uint32_t>(found.size());
+    for (const TLvlGraphEdge* edge : graphNode->InEdgeList()) {
+      const int32_t far = nodeIndex.Of(edge->Source());
+      if (levelOf[i] == levelOf[static_cast<size_t>(far)] + 1) found.push_back(far);
+    }
+    ranges[i].inEnd = static_cast<uint32_t>(found.size());
   }
-  // Reserved once, so the spans below stay valid.
-  neighbours_.reserve(total);
-  for (TMinXNode& node : nodes_) {
-    size_t start = neighbours_.size();
-    for (const TLvlGraphEdge* edge : node.GraphNode->OutEdgeList())
-      if (isNext(edge->Source(), edge->Target())) neighbours_.push_back(mirrorOf(edge->Target()));
-    node.OutNodes = std::span<TMinXNode* const>(neighbours_.data() + start, neighbours_.size() - start);
-    start = neighbours_.size();
-    for (const TLvlGraphEdge* edge : node.GraphNode->InEdgeList())
-      if (isNext(edge->Source(), edge->Target())) neighbours_.push_back(mirrorOf(edge->Source()));
-    node.InNodes = std::span<TMinXNode* const>(neighbours_.data() + start, neighbours_.size() - start);
+  neighbours_.resize(found.size());
+  for (size_t k = 0; k < found.size(); ++k) neighbours_[k] = &nodes_[static_cast<size_t>(found[k])];
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const TRange& r = ranges[i];
+    nodes_[i].OutNodes = std::span<TMinXNode* const>(neighbours_.data() + r.outStart, r.inStart - r.outStart);
+    nodes_[i].InNodes = std::span<TMinXNode* const>(neighbours_.data() + r.inStart, r.inEnd - r.inStart);
   }
 }
 
