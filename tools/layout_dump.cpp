@@ -51,6 +51,10 @@ public:
   // infinity or NaN.
   TJsonText& Number(double value) {
     if (!std::isfinite(value)) return *this << "null";
+    // Most weights are small whole numbers, whose shortest form is their digits (up to four
+    // digits the fixed form is shorter than any exponent form); integers print faster.
+    if (value > -10000 && value < 10000 && value == std::trunc(value) && !std::signbit(value))
+      return *this << static_cast<int64_t>(value);
     char text[40];
     out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
     return *this;

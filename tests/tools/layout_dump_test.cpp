@@ -69,4 +69,20 @@ TEST(LayoutDump, PiecesMakeTheWholeDump) {
   EXPECT_EQ(graph->Nodes(lastEdgeDump[QStringLiteral("source")].toInt()), lastEdge->Source());
 }
 
+// Weights are written in the shortest form that reads back exactly, whole numbers included.
+TEST(LayoutDump, WeightsInTheirShortestExactForm) {
+  const std::vector<std::pair<float, std::string>> cases = {
+      {0.0f, "0"},          {1.0f, "1"},       {9999.0f, "9999"},   {10000.0f, "10000"},
+      {123456.0f, "123456"}, {1e6f, "1e+06"},   {2.5f, "2.5"},       {0.1f, "0.10000000149011612"},
+      {1e9f, "1e+09"},      {9999.5f, "9999.5"},
+  };
+  for (const auto& [weight, text] : cases) {
+    std::unique_ptr<TLvlGraph> graph = test::MakeGraph("A;B");
+    TLvlGraphNode* source = graph->Nodes(0)->OutEdgeCount() > 0 ? graph->Nodes(0) : graph->Nodes(1);
+    source->OutEdges(0)->SetWeight(weight);
+    const std::string dump = LayoutDumpJson(*graph, {});
+    EXPECT_NE(dump.find("\"weight\":" + text + "}"), std::string::npos) << text << " in " << dump;
+  }
+}
+
 }  // namespace
