@@ -147,6 +147,7 @@ void TCustomLvlGraphControl::RenderAt(QPainter& painter, const QRect& clip, floa
   // captions drawn or left out as at the scale the picture is shown at.
   const TValueRestore<int32_t> left(scrollLeft_, 0), top(scrollTop_, 0);
   const TValueRestore<float> zoom(zoom_, shownScale);
+  const TValueRestore<bool> rendering(rendering_, true);
   paintClip_ = clip;
   painter.setFont(font());
   PaintSteps(painter, paintClip_, first, last);
@@ -267,7 +268,7 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
       }
   // The hit tests follow what was drawn: rebuilt now if the geometry changed, not at the
   // next mouse move.
-  hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y());
+  if (!rendering_) hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y());
 }
 
 void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
