@@ -514,6 +514,9 @@ private:
   bool invalidatePending_ = false;
   bool layoutNeeded_ = false;
   bool inAutoLayout_ = false;
+  // While a drawing is rendered into a picture or a file (RenderAt): nothing points at it, so
+  // the paint leaves the hit index to the next hit test, which rebuilds it when it needs to.
+  bool rendering_ = false;
   bool updatingScrollBars_ = false;
   float zoom_ = 1;
   bool wheelZoom_ = false;

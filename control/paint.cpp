@@ -51,6 +51,12 @@ std::string LongCaptionMessage(const std::string& caption, int64_t width) {
          " pixels a caption can be drawn";
 }
 
+// A repaint of the same geometry stores the same ends: leaving them untouched keeps the
+// geometry serial, so the hit index built for them is not built again.
+void StoreDrawnAt(TLvlGraphEdge* edge, const TRect32& at) {
+  if (!(edge->DrawnAt() == at)) edge->SetDrawnAt(at);
+}
+
 bool IsForward(const TLvlGraphEdge* edge) {
   return edge->Target()->Level()->Index() > edge->Source()->Level()->Index();
 }
@@ -141,6 +147,7 @@ void TCustomLvlGraphControl::RenderAt(QPainter& painter, const QRect& clip, floa
   // captions drawn or left out as at the scale the picture is shown at.
   const TValueRestore<int32_t> left(scrollLeft_, 0), top(scrollTop_, 0);
   const TValueRestore<float> zoom(zoom_, shownScale);
+  const TValueRestore<bool> rendering(rendering_, true);
   paintClip_ = clip;
   painter.setFont(font());
   PaintSteps(painter, paintClip_, first, last);
@@ -221,13 +228,13 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
         TRect32 at = edge->DrawnAt();
         at.top = outSlices.Next(edge->Weight());
-        edge->SetDrawnAt(at);
+        StoreDrawnAt(edge, at);
       }
       TBandSlices inSlices(center, node->InWeight(), scale);
       for (TLvlGraphEdge* edge : node->InEdgeList()) {
         TRect32 at = edge->DrawnAt();
         at.bottom = inSlices.Next(edge->Weight());
-        edge->SetDrawnAt(at);
+        StoreDrawnAt(edge, at);
       }
       if (options_.testFlag(lgoSpreadEdgeEnds)) SpreadEdgeEnds(*node, scrollTop_);
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
@@ -245,7 +252,7 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
         TRect32 at = edge->DrawnAt();
         at.left = x1;
         at.right = x2;
-        edge->SetDrawnAt(at);
+        StoreDrawnAt(edge, at);
       }
     }
   // Only now are both ends of every edge known.
@@ -261,7 +268,7 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
       }
   // The hit tests follow what was drawn: rebuilt now if the geometry changed, not at the
   // next mouse move.
-  hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y());
+  if (!rendering_) hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y());
 }
 
 void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {

@@ -25,6 +25,8 @@ void TCustomLvlGraphControl::PlaceLevels(int32_t textHeight) {
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   // Measured with a font of its own: the paint's font stays as it is.
   UseCaptionFont(FontWithHeight(font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f)));
+  // Sized once for every caption: growing it step by step rehashed it some twenty times.
+  captionWidths_.reserve(static_cast<size_t>(graph_->NodeCount()));
 
   std::vector<int32_t> widths;
   widths.reserve(static_cast<size_t>(graph_->LevelCount()));

@@ -123,10 +123,11 @@ struct TReach {
   int64_t below = 0;
 };
 
-void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, TWorkWatch* watch) {
+// `infos` counted by CountLongEdges on the graph as it is.
+void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, std::vector<TNodeInfo>& infos,
+                       TWorkWatch* watch) {
   constexpr int32_t kWatchEvery = 4096;
   const int32_t count = graph.NodeCount();
-  std::vector<TNodeInfo> infos = CountLongEdges(graph);
   const TNodeIndex index(graph);
   if (watch) watch->Begin(count);
   for (int32_t i = 0; i < count; ++i) {
@@ -152,18 +153,14 @@ void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, TWork
   }
 }
 
-}  // namespace
-
-int64_t TLvlGraph::HiddenNodesToSplit(TLvlGraphEdgeSplitMode splitMode) const {
-  if (splitMode == lgesNone) return 0;
-  // The same choices BuildChain makes: a separate chain needs a node per level in between;
-  // a shared table reaches as far as its longest edge on each side.
-  std::vector<TNodeInfo> infos = CountLongEdges(*this);
+// The same choices BuildChain makes: a separate chain needs a node per level in between;
+// a shared table reaches as far as its longest edge on each side.
+int64_t HiddenNodesFor(const TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, std::vector<TNodeInfo>& infos) {
   std::vector<TReach> reach(infos.size());
-  const TNodeIndex index(*this);
+  const TNodeIndex index(graph);
   int64_t separate = 0;
-  for (int32_t i = 0; i < NodeCount(); ++i)
-    for (const TLvlGraphEdge* edge : Nodes(i)->OutEdgeList()) {
+  for (int32_t i = 0; i < graph.NodeCount(); ++i)
+    for (const TLvlGraphEdge* edge : graph.Nodes(i)->OutEdgeList()) {
       if (!IsLong(edge)) continue;
       const int32_t t = index.Of(edge->Target());
       if (t < 0) continue;
@@ -181,9 +178,19 @@ int64_t TLvlGraph::HiddenNodesToSplit(TLvlGraphEdgeSplitMode splitMode) const {
   return total;
 }
 
+}  // namespace
+
+int64_t TLvlGraph::HiddenNodesToSplit(TLvlGraphEdgeSplitMode splitMode) const {
+  if (splitMode == lgesNone) return 0;
+  std::vector<TNodeInfo> infos = CountLongEdges(*this);
+  return HiddenNodesFor(*this, splitMode, infos);
+}
+
 void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHiddenNodes, TWorkWatch* watch) {
   if (splitMode == lgesNone) return;
-  const int64_t needed = HiddenNodesToSplit(splitMode);
+  // Counted once for the budget and the split: the count walks every edge.
+  std::vector<TNodeInfo> infos = CountLongEdges(*this);
+  const int64_t needed = HiddenNodesFor(*this, splitMode, infos);
   PollWork(watch);
   if (maxHiddenNodes >= 0 && needed > maxHiddenNodes)
     throw ELvlGraphError("Splitting the long edges with " + std::string(SplitModeName(splitMode)) + " needs " +
@@ -191,7 +198,7 @@ void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHidd
                          " allowed: choose lgesNone or a split mode that merges long edges (lgesMergeSource, "
                          "lgesMergeTarget, lgesMergeHighest), or allow more hidden nodes");
   try {
-    SplitEachLongEdge(*this, splitMode, watch);
+    SplitEachLongEdge(*this, splitMode, infos, watch);
   } catch (const std::bad_alloc&) {
     throw ELvlGraphError("Out of memory while splitting the long edges with " + std::string(SplitModeName(splitMode)) +
                          ": they need " + std::to_string(needed) + " hidden nodes");

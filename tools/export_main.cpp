@@ -4,9 +4,14 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <optional>
 
 #include "app/viewer_settings.h"
@@ -30,47 +35,68 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// The viewer's control, timing the steps of its layout run for --stats.
-class TExportControl : public TLvlGraphControl {
+// Wall and CPU time of the steps of an export, for --stats: CPU time is what compares on a
+// machine whose other work stretches the wall time.
+class TStepTimes {
 public:
-  explicit TExportControl(bool report) : report_(report) {}
+  explicit TStepTimes(bool report) : report_(report) {}
 
-  void DoStartAutoLayout() override {
-    Step("levels and long edges");
-    TLvlGraphControl::DoStartAutoLayout();
-  }
-  void MinimizeCrossings() override {
-    Step("crossing minimisation");
-    TLvlGraphControl::MinimizeCrossings();
-  }
-  void PlaceLevels(int32_t textHeight) override {
-    Step("level positions");
-    TLvlGraphControl::PlaceLevels(textHeight);
-    Step("node sizes");
-  }
-  void MinimizeOverlappings(int32_t minPos, int32_t gapInFront, int32_t gapBehind) override {
-    Step("node positions");
-    TLvlGraphControl::MinimizeOverlappings(minPos, gapInFront, gapBehind);
-  }
-  void DoEndAutoLayout() override {
-    TLvlGraphControl::DoEndAutoLayout();
-    Step("");
-  }
+  bool Reports() const { return report_; }
 
   // Closes the running step and starts the next ("" for none).
   void Step(const char* name) {
     const TClock::time_point now = TClock::now();
+    const double cpu = CpuMilliseconds();
     if (report_ && !current_.empty())
-      std::fprintf(stderr, "  %-24s %10.1f ms\n", current_.c_str(),
-                   std::chrono::duration<double, std::milli>(now - started_).count());
+      std::fprintf(stderr, "  %-24s %10.1f ms %10.1f ms CPU\n", current_.c_str(),
+                   std::chrono::duration<double, std::milli>(now - started_).count(), cpu - cpuStarted_);
     current_ = name;
     started_ = now;
+    cpuStarted_ = cpu;
+  }
+
+  static double CpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
   }
 
 private:
   bool report_;
   std::string current_;
   TClock::time_point started_;
+  double cpuStarted_ = 0;
+};
+
+// The viewer's control, timing the steps of its layout run for --stats.
+class TExportControl : public TLvlGraphControl {
+public:
+  explicit TExportControl(TStepTimes& times) : times_(times) {}
+
+  void DoStartAutoLayout() override {
+    times_.Step("levels and long edges");
+    TLvlGraphControl::DoStartAutoLayout();
+  }
+  void MinimizeCrossings() override {
+    times_.Step("crossing minimisation");
+    TLvlGraphControl::MinimizeCrossings();
+  }
+  void PlaceLevels(int32_t textHeight) override {
+    times_.Step("level positions");
+    TLvlGraphControl::PlaceLevels(textHeight);
+    times_.Step("node sizes");
+  }
+  void MinimizeOverlappings(int32_t minPos, int32_t gapInFront, int32_t gapBehind) override {
+    times_.Step("node positions");
+    TLvlGraphControl::MinimizeOverlappings(minPos, gapInFront, gapBehind);
+  }
+  void DoEndAutoLayout() override {
+    TLvlGraphControl::DoEndAutoLayout();
+    times_.Step("");
+  }
+
+private:
+  TStepTimes& times_;
 };
 
 [[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
@@ -115,45 +141,51 @@ int Export(const TExportOptions& options) {
   RefuseOverwritingInput(options);
   TOutputFile::CheckTarget(options.output);
 
-  TExportControl control(options.stats);
-  ApplyOptions(control, options);
-  TLvlGraph& graph = *control.Graph();
+  TStepTimes times(options.stats);
+  auto control = std::make_unique<TExportControl>(times);
+  ApplyOptions(*control, options);
+  TLvlGraph& graph = *control->Graph();
 
-  const TClock::time_point start = TClock::now();
-  control.BeginUpdate();
+  if (times.Reports()) std::fprintf(stderr, "gozinto-export: %s\n", options.input.c_str());
+  times.Step("reading");
+  control->BeginUpdate();
   TReadReport report;
   try {
     report = NameOutOfMemory("reading \"" + options.input + "\"", [&] { return ReadInput(graph, options); });
   } catch (...) {
-    control.EndUpdate();
+    control->EndUpdate();
     throw;
   }
-  control.EndUpdate();
+  control->EndUpdate();
   ReportSkippedLines(options.input, report.skippedLines);
   // An empty drawing is almost always the wrong file or separator: scripts must notice.
   if (graph.NodeCount() == 0)
     Fail("no edge read from \"" + options.input + "\" (no line has two fields), nothing written");
   if (options.coloring == TExportColoring::roles) ColorNodesByRole(graph);
-  if (options.stats)
-    std::fprintf(stderr, "gozinto-export: %s\n  %-24s %10.1f ms\n", options.input.c_str(), "reading",
-                 std::chrono::duration<double, std::milli>(TClock::now() - start).count());
 
-  control.AutoLayout();
+  control->AutoLayout();
 
-  const TClock::time_point writing = TClock::now();
-  NameOutOfMemory("writing \"" + options.output + "\"", [&] { WriteExport(control, options); });
-  if (options.stats) {
+  times.Step("writing");
+  NameOutOfMemory("writing \"" + options.output + "\"", [&] { WriteExport(*control, options); });
+  times.Step("");
+  if (times.Reports()) {
     int64_t edges = 0, hidden = 0;
     for (const TLvlGraphNode* node : graph.NodeList()) {
       edges += node->OutEdgeCount();
       hidden += node->Visible() ? 0 : 1;
     }
-    std::fprintf(stderr, "  %-24s %10.1f ms\n", "writing",
-                 std::chrono::duration<double, std::milli>(TClock::now() - writing).count());
     std::fprintf(stderr, "  nodes %d (hidden %lld), edges %lld, levels %d, crossings %lld\n", graph.NodeCount(),
                  static_cast<long long>(hidden), static_cast<long long>(edges), graph.LevelCount(),
                  static_cast<long long>(CountLevelCrossings(graph)));
   }
+  if (times.Reports()) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "  peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+  }
+  // The process ends right after a finished export (see main): the system takes the memory
+  // back at once, where destroying a graph of a million nodes one by one takes seconds.
+  static_cast<void>(control.release());
   return 0;
 }
 
@@ -197,7 +229,12 @@ int main(int argc, char** argv) {
       WriteRequirements(options);
       return 0;
     }
-    return Export(options);
+    const int code = Export(options);
+    // Nothing is left to do but free memory: the output is complete (written and renamed, or
+    // written to standard output unbuffered), so the graph, the control and the application
+    // are left to the system instead of being destroyed piece by piece.
+    std::fflush(nullptr);
+    std::_Exit(code);
   } catch (const std::bad_alloc&) {
     // Every step names itself; this is memory that ran out between them.
     std::fputs("gozinto-export: out of memory\n", stderr);

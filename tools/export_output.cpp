@@ -32,14 +32,14 @@ QSize DrawingSize(TCustomLvlGraphControl& control) {
 }
 
 void WriteJson(TCustomLvlGraphControl& control, const std::string& output) {
-  const std::string json =
-      LayoutDumpJson(*control.Graph(), TLayoutDumpHeader{.textHeight = control.TextHeight(),
-                                                         .headerHeight = control.HeaderHeight(),
-                                                         .clientHeight = control.ClientHeight(),
-                                                         .screenHeight = control.ScreenHeight(),
-                                                         .pixelPerWeight = control.PixelPerWeight()});
   TOutputFile file(output);
-  file.Write(json);
+  WriteLayoutDumpJson(*control.Graph(),
+                      TLayoutDumpHeader{.textHeight = control.TextHeight(),
+                                        .headerHeight = control.HeaderHeight(),
+                                        .clientHeight = control.ClientHeight(),
+                                        .screenHeight = control.ScreenHeight(),
+                                        .pixelPerWeight = control.PixelPerWeight()},
+                      [&](std::string_view piece) { file.Write(piece); });
   file.Commit();
 }
 

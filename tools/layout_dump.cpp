@@ -3,21 +3,32 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "graph/lvl_graph.h"
 #include "layout/crossings/crossing_count.h"
+#include "layout/node_index.h"
 #include "tools/output_text.h"
 
 namespace gozinto {
 
 namespace {
 
-// The dump is written by appending to one string: at a million nodes, temporaries per
-// number cost more than the layout.
+// The dump is written by appending to one buffer, handed on whenever it holds a megabyte:
+// at a million nodes, temporaries per number cost more than the layout.
 class TJsonText {
 public:
-  explicit TJsonText(std::string& out) : out_(out) {}
+  using TSink = std::function<void(std::string_view)>;
+  explicit TJsonText(const TSink& sink) : sink_(sink) { out_.reserve(kPiece + 4096); }
+
+  // Hands on what is written when it fills a piece (Flush: whatever it holds).
+  void Mark() {
+    if (out_.size() >= kPiece) Flush();
+  }
+  void Flush() {
+    if (!out_.empty()) sink_(out_);
+    out_.clear();
+  }
   TJsonText& operator<<(std::string_view text) {
     out_ += text;
     return *this;
@@ -40,6 +51,10 @@ public:
   // infinity or NaN.
   TJsonText& Number(double value) {
     if (!std::isfinite(value)) return *this << "null";
+    // Most weights are small whole numbers, whose shortest form is their digits (up to four
+    // digits the fixed form is shorter than any exponent form); integers print faster.
+    if (value > -10000 && value < 10000 && value == std::trunc(value) && !std::signbit(value))
+      return *this << static_cast<int64_t>(value);
     char text[40];
     out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
     return *this;
@@ -50,15 +65,16 @@ public:
   }
 
 private:
-  std::string& out_;
+  static constexpr size_t kPiece = size_t{1} << 20;
+  const TSink& sink_;
+  std::string out_;
 };
 
 }  // namespace
 
-std::string LayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header) {
-  std::unordered_map<const TLvlGraphNode*, int32_t> indexOf;
-  indexOf.reserve(static_cast<size_t>(graph.NodeCount()));
-  for (int32_t i = 0; i < graph.NodeCount(); ++i) indexOf[graph.Nodes(i)] = i;
+void WriteLayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header,
+                         const std::function<void(std::string_view)>& sink) {
+  const TNodeIndex indexOf(graph);
   // Positions inside the levels in one walk: a search per node would be quadratic in the
   // width of a level. The same walk keeps each level's node indexes for the level lists.
   std::vector<int32_t> indexInLevel(graph.NodeCount());
@@ -66,13 +82,12 @@ std::string LayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& head
   levelNodes.reserve(static_cast<size_t>(graph.NodeCount()));
   for (const TLvlGraphLevel* level : graph.LevelList())
     for (int32_t n = 0; n < level->Count(); ++n) {
-      const int32_t index = indexOf[level->Nodes(n)];
+      const int32_t index = indexOf.Of(level->Nodes(n));
       indexInLevel[index] = n;
       levelNodes.push_back(index);
     }
 
-  std::string json;
-  TJsonText out(json);
+  TJsonText out(sink);
   out << "{\"text_height\":" << header.textHeight << ",\"header_height\":" << header.headerHeight
       << ",\"client_height\":" << header.clientHeight << ",\"screen_height\":" << header.screenHeight
       << ",\"pixel_per_weight\":";
@@ -91,6 +106,7 @@ std::string LayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& head
                                 << "],\"in_weight\":";
     out.Number(node->InWeight()) << ",\"out_weight\":";
     out.Number(node->OutWeight()) << '}';
+    out.Mark();
   }
   out << "],\"levels\":[";
   size_t next = 0;
@@ -101,6 +117,7 @@ std::string LayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& head
     for (int32_t n = 0; n < count; ++n) {
       if (n > 0) out << ',';
       out << levelNodes[next++];
+      out.Mark();
     }
     out << ']';
   }
@@ -110,11 +127,18 @@ std::string LayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& head
     for (const TLvlGraphEdge* edge : graph.Nodes(i)->OutEdgeList()) {
       if (!first) out << ',';
       first = false;
-      out << "{\"source\":" << i << ",\"target\":" << indexOf[edge->Target()]
+      out << "{\"source\":" << i << ",\"target\":" << indexOf.Of(edge->Target())
           << ",\"back_edge\":" << edge->BackEdge() << ",\"weight\":";
       out.Number(edge->Weight()) << '}';
+      out.Mark();
     }
   out << "]}\n";
+  out.Flush();
+}
+
+std::string LayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header) {
+  std::string json;
+  WriteLayoutDumpJson(graph, header, [&](std::string_view piece) { json += piece; });
   return json;
 }
 

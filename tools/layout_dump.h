@@ -2,7 +2,9 @@
 // The layout of a control as JSON: the values the layout computed, per node, level and edge.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace gozinto {
 
@@ -24,5 +26,10 @@ struct TLayoutDumpHeader {
 // written exactly, U+FFFD only in place of bytes that are not UTF-8; a number that is not
 // finite is written as null. GUI-free, so the fuzz targets check what it writes.
 std::string LayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header);
+
+/// The same text, handed to `sink` in pieces of about a megabyte as it is written, so that a
+/// large dump never sits in memory whole.
+void WriteLayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header,
+                         const std::function<void(std::string_view)>& sink);
 
 }  // namespace gozinto

@@ -1,5 +1,6 @@
 #include "tools/output_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -105,7 +106,20 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 std::string XmlText(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
+  AppendXmlText(out, text);
+  return out;
+}
+
+void AppendXmlText(std::string& out, std::string_view text) {
+  // Numbers, colours and most captions need no escape: copied whole.
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  });
+  if (plain) {
+    out += text;
+    return;
+  }
+  out.reserve(out.size() + text.size());
   ForEachCodePoint(text, [&](int32_t c, std::string_view bytes) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -119,12 +133,17 @@ std::string XmlText(std::string_view text) {
       default: out += c < 0 || XmlAllows(c) ? bytes : kReplacement;
     }
   });
-  return out;
 }
 
 std::string ExactNumber(double value) {
+  std::string out;
+  AppendExactNumber(out, value);
+  return out;
+}
+
+void AppendExactNumber(std::string& out, double value) {
   char text[40];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 }  // namespace gozinto

@@ -22,8 +22,12 @@ void AppendJsonString(std::string& out, std::string_view text);
 /// neither fold nor normalise them), and the code points XML 1.0 cannot carry at all (the
 /// other characters below U+0020, U+FFFE, U+FFFF) as U+FFFD.
 std::string XmlText(std::string_view text);
+/// Appends XmlText(text) to `out`.
+void AppendXmlText(std::string& out, std::string_view text);
 
 /// The shortest decimal form that reads back as exactly this double ("12", "0.5", "1e+21").
 std::string ExactNumber(double value);
+/// Appends ExactNumber(value) to `out`.
+void AppendExactNumber(std::string& out, double value);
 
 }  // namespace gozinto

@@ -6,25 +6,49 @@
 
 namespace gozinto {
 
-TSvgElement::TSvgElement(std::string_view name) : name_(name), markup_("<" + name_) {}
+TSvgElement::TSvgElement(std::string_view name) : name_(name) {
+  markup_.reserve(256);
+  markup_ += '<';
+  markup_ += name;
+}
 
 TSvgElement& TSvgElement::Attribute(std::string_view name, std::string_view value) {
-  markup_ += ' ';
-  markup_ += name;
-  markup_ += "=\"";
-  markup_ += XmlText(value);
+  Open(name);
+  AppendXmlText(markup_, value);
   markup_ += '"';
   return *this;
 }
 
 TSvgElement& TSvgElement::Attribute(std::string_view name, double value) {
-  return Attribute(name, ExactNumber(value));
+  Open(name);
+  AppendExactNumber(markup_, value);
+  markup_ += '"';
+  return *this;
 }
 
-std::string TSvgElement::Empty() { return std::move(markup_) + "/>\n"; }
+TSvgElement& TSvgElement::Markup(std::string_view attributes) {
+  markup_ += attributes;
+  return *this;
+}
+
+void TSvgElement::Open(std::string_view name) {
+  markup_ += ' ';
+  markup_ += name;
+  markup_ += "=\"";
+}
+
+std::string TSvgElement::Empty() {
+  markup_ += "/>\n";
+  return std::move(markup_);
+}
 
 std::string TSvgElement::Text(std::string_view text) {
-  return std::move(markup_) + ">" + XmlText(text) + "</" + name_ + ">\n";
+  markup_ += '>';
+  AppendXmlText(markup_, text);
+  markup_ += "</";
+  markup_ += name_;
+  markup_ += ">\n";
+  return std::move(markup_);
 }
 
 TSvgDocument::TSvgDocument(TSink sink, int64_t width, int64_t height, std::string_view title)

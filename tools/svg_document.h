@@ -18,10 +18,14 @@ public:
   TSvgElement& Attribute(std::string_view name, std::string_view value);
   TSvgElement& Attribute(std::string_view name, const char* value) { return Attribute(name, std::string_view(value)); }
   TSvgElement& Attribute(std::string_view name, double value);
+  /// Appends attributes written before, as they are: ` name="value"` each, already escaped.
+  TSvgElement& Markup(std::string_view attributes);
   std::string Empty();
   std::string Text(std::string_view text);
 
 private:
+  void Open(std::string_view name);
+
   std::string name_;
   std::string markup_;
 };

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "tools/output_text.h"
 #include "tools/svg_document.h"
@@ -18,7 +19,17 @@ namespace {
 
 constexpr int kDpi = 96;  // an image's, so text is laid out alike in both
 
-std::string ColorName(const QColor& color) { return color.name(QColor::HexRgb).toStdString(); }
+// "#rrggbb", as QColor::name(QColor::HexRgb) writes it, without a QString per element.
+std::string ColorName(const QColor& color) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string name = "#000000";
+  const int parts[3] = {color.red(), color.green(), color.blue()};
+  for (int i = 0; i < 3; ++i) {
+    name[static_cast<size_t>(1 + 2 * i)] = kDigits[(parts[i] >> 4) & 15];
+    name[static_cast<size_t>(2 + 2 * i)] = kDigits[parts[i] & 15];
+  }
+  return name;
+}
 
 QColor BrushColor(const QBrush& brush) {
   // Gradients and patterns are not drawn by the control: their main colour stands in.
@@ -32,27 +43,30 @@ std::string Matrix(const QTransform& t) {
          ExactNumber(t.m22()) + " " + ExactNumber(t.dx()) + " " + ExactNumber(t.dy()) + ")";
 }
 
-std::string Point(const QPointF& p) { return ExactNumber(p.x()) + " " + ExactNumber(p.y()); }
+void AppendPoint(std::string& out, const QPointF& p) {
+  AppendExactNumber(out, p.x());
+  out += ' ';
+  AppendExactNumber(out, p.y());
+}
 
-std::string PathData(const QPainterPath& path) {
-  std::string d;
+void AppendPathData(std::string& d, const QPainterPath& path) {
   for (int i = 0; i < path.elementCount(); ++i) {
     const QPainterPath::Element& e = path.elementAt(i);
-    if (!d.empty()) d += ' ';
+    if (i > 0) d += ' ';
     switch (e.type) {
       case QPainterPath::MoveToElement: d += 'M'; break;
       case QPainterPath::LineToElement: d += 'L'; break;
       case QPainterPath::CurveToElement: d += 'C'; break;
       case QPainterPath::CurveToDataElement: break;
     }
-    d += Point(e);
+    AppendPoint(d, e);
   }
-  return d;
 }
-
 
 }  // namespace
 
+// Every element repeats the painter's state in its attributes: they are written once per
+// state (a paint sets the same pen for thousands of edges) and appended as they are.
 class TSvgPaintEngine : public QPaintEngine {
 public:
   explicit TSvgPaintEngine(TSvgDocument& document) : QPaintEngine(AllFeatures), document_(document) {}
@@ -63,11 +77,32 @@ public:
 
   void updateState(const QPaintEngineState& state) override {
     const DirtyFlags flags = state.state();
-    if (flags & DirtyPen) pen_ = state.pen();
-    if (flags & DirtyBrush) brush_ = state.brush();
-    if (flags & DirtyTransform) transform_ = state.transform();
-    if (flags & DirtyHints) hints_ = state.renderHints();
-    if (flags & DirtyOpacity) opacity_ = state.opacity();
+    bool changed = false;
+    if ((flags & DirtyPen) && !(state.pen() == pen_)) {
+      pen_ = state.pen();
+      changed = true;
+    }
+    if ((flags & DirtyBrush) && !(state.brush() == brush_)) {
+      brush_ = state.brush();
+      changed = true;
+    }
+    if ((flags & DirtyTransform) && state.transform() != transform_) {
+      transform_ = state.transform();
+      changed = true;
+    }
+    if ((flags & DirtyHints) && state.renderHints() != hints_) {
+      hints_ = state.renderHints();
+      changed = true;
+    }
+    if ((flags & DirtyOpacity) && state.opacity() != opacity_) {
+      opacity_ = state.opacity();
+      changed = true;
+    }
+    if (changed) {
+      shapeStyle_[0].reset();
+      shapeStyle_[1].reset();
+      textStyle_.reset();
+    }
   }
 
   void drawRects(const QRectF* rects, int count) override {
@@ -79,11 +114,15 @@ public:
     }
   }
   void drawLines(const QLineF* lines, int count) override {
-    std::string d;
-    for (int i = 0; i < count; ++i)
-      d += (d.empty() ? "M" : " M") + Point(lines[i].p1()) + " L" + Point(lines[i].p2());
+    data_.clear();
+    for (int i = 0; i < count; ++i) {
+      data_ += i > 0 ? " M" : "M";
+      AppendPoint(data_, lines[i].p1());
+      data_ += " L";
+      AppendPoint(data_, lines[i].p2());
+    }
     TSvgElement element("path");
-    element.Attribute("d", d);
+    element.Attribute("d", data_);
     Add(std::move(element), false);
   }
   void drawEllipse(const QRectF& rect) override {
@@ -94,18 +133,20 @@ public:
     Add(std::move(element), true);
   }
   void drawPath(const QPainterPath& path) override {
+    data_.clear();
+    AppendPathData(data_, path);
     TSvgElement element("path");
-    element.Attribute("d", PathData(path)).Attribute("fill-rule", path.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd");
+    element.Attribute("d", data_).Attribute("fill-rule", path.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd");
     Add(std::move(element), true);
   }
   void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
-    std::string list;
+    data_.clear();
     for (int i = 0; i < count; ++i) {
-      if (i) list += ' ';
-      list += Point(points[i]);
+      if (i) data_ += ' ';
+      AppendPoint(data_, points[i]);
     }
     TSvgElement element(mode == PolylineMode ? "polyline" : "polygon");
-    element.Attribute("points", list);
+    element.Attribute("points", data_);
     if (mode != PolylineMode) element.Attribute("fill-rule", mode == OddEvenMode ? "evenodd" : "nonzero");
     Add(std::move(element), mode != PolylineMode);
   }
@@ -126,9 +167,21 @@ public:
   }
   void drawTextItem(const QPointF& p, const QTextItem& item) override {
     const QFont font = item.font();
-    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * kDpi / 72;
+    if (!textStyle_ || !(font == textFont_)) {
+      textFont_ = font;
+      textStyle_ = TextStyle(font);
+    }
     TSvgElement element("text");
-    element.Attribute("x", p.x()).Attribute("y", p.y()).Attribute("font-family", FontFamilies(font));
+    element.Attribute("x", p.x()).Attribute("y", p.y()).Markup(*textStyle_);
+    document_.Add(std::move(element).Text(item.text().toStdString()));
+  }
+
+private:
+  // The attributes of a text after its position: font, colour, opacity, transform, spaces.
+  std::string TextStyle(const QFont& font) {
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * kDpi / 72;
+    TSvgElement element("");
+    element.Attribute("font-family", FontFamilies(font));
     element.Attribute("font-size", ExactNumber(pixels) + "px");
     if (font.weight() != QFont::Normal) element.Attribute("font-weight", static_cast<double>(font.weight()));
     if (font.italic()) element.Attribute("font-style", "italic");
@@ -138,10 +191,9 @@ public:
     if (!transform_.isIdentity()) element.Attribute("transform", Matrix(transform_));
     // Spaces are part of the caption: kept as in the image.
     element.Attribute("xml:space", "preserve").Attribute("style", "white-space:pre");
-    document_.Add(std::move(element).Text(item.text().toStdString()));
+    return AttributesOf(std::move(element));
   }
 
-private:
   // The family the font resolved to names what the image shows; the generic family covers a
   // renderer without it. Resolving is slow, and every caption has the same font.
   const std::string& FontFamilies(const QFont& font) {
@@ -155,10 +207,25 @@ private:
     return families_;
   }
 
+  // The attributes of an element with an empty name: what follows "<" up to "/>\n".
+  static std::string AttributesOf(TSvgElement&& element) {
+    std::string markup = std::move(element).Empty();
+    return markup.substr(1, markup.size() - 4);
+  }
+
   // Adds the element with the painter's fill (for closed shapes), stroke, opacity and
-  // transform. Without antialiasing the raster engine draws a line of odd width on the pixels
-  // to the right of and below its coordinates: half a pixel's shift gives the same pixels.
+  // transform.
   void Add(TSvgElement&& element, bool closed) {
+    std::optional<std::string>& style = shapeStyle_[closed ? 1 : 0];
+    if (!style) style = ShapeStyle(closed);
+    element.Markup(*style);
+    document_.Add(std::move(element).Empty());
+  }
+
+  // Without antialiasing the raster engine draws a line of odd width on the pixels to the
+  // right of and below its coordinates: half a pixel's shift gives the same pixels.
+  std::string ShapeStyle(bool closed) const {
+    TSvgElement element("");
     const bool filled = closed && brush_.style() != Qt::NoBrush;
     const QColor fill = BrushColor(brush_);
     element.Attribute("fill", filled ? ColorName(fill) : "none");
@@ -194,7 +261,7 @@ private:
     if (opacity_ < 1) element.Attribute("opacity", opacity_);
     const QTransform transform = shift ? transform_ * QTransform::fromTranslate(0.5, 0.5) : transform_;
     if (!transform.isIdentity()) element.Attribute("transform", Matrix(transform));
-    document_.Add(std::move(element).Empty());
+    return AttributesOf(std::move(element));
   }
 
   TSvgDocument& document_;
@@ -205,6 +272,10 @@ private:
   double opacity_ = 1;
   QString familyKey_;
   std::string families_;
+  std::string data_;  // path data, reused from element to element
+  std::optional<std::string> shapeStyle_[2];  // open, closed
+  std::optional<std::string> textStyle_;
+  QFont textFont_;
 };
 
 TSvgPaintDevice::TSvgPaintDevice(TSvgDocument& document, QSize size)

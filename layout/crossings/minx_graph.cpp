@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "graph/error.h"
 #include "graph/lvl_graph.h"
+#include "layout/node_index.h"
 #include "layout/crossings/crossing_count.h"
 #include "layout/crossings/pair_weighing.h"
 
@@ -14,12 +16,15 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
       bestOrder_(Levels, graph.NodeCount()) {
   const int32_t nodeCount = graph.NodeCount();
   nodes_.resize(static_cast<size_t>(nodeCount));
-  std::unordered_map<const TLvlGraphNode*, TMinXNode*> graphNodeToNode;
-  graphNodeToNode.reserve(static_cast<size_t>(nodeCount));
-  for (int32_t i = 0; i < nodeCount; ++i) {
-    nodes_[i].GraphNode = graph.Nodes(i);
-    graphNodeToNode.emplace(graph.Nodes(i), &nodes_[i]);
-  }
+  for (int32_t i = 0; i < nodeCount; ++i) nodes_[i].GraphNode = graph.Nodes(i);
+  // Plain arithmetic while the graph's nodes are numbered without gaps, as after reading and
+  // splitting: a hashed map of a million nodes cost more than the rest of the mirror.
+  const TNodeIndex nodeIndex(graph);
+  auto mirrorOf = [&](const TLvlGraphNode* graphNode) {
+    const int32_t index = nodeIndex.Of(graphNode);
+    if (index < 0) throw ELvlGraphError("A node of the level orders is not a node of the graph");
+    return &nodes_[static_cast<size_t>(index)];
+  };
 
   Levels.resize(static_cast<size_t>(graph.LevelCount()));
   size_t pairCount = 0;
@@ -32,14 +37,14 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
         start ? (*start)[static_cast<size_t>(i)] : level.GraphLevel->NodeList().Items();
     level.Nodes.reserve(list.size());
     for (TLvlGraphNode* graphNode : list) {
-      TMinXNode* node = graphNodeToNode.at(graphNode);
+      TMinXNode* node = mirrorOf(graphNode);
       node->Level = &level;
       node->IndexInLevel = static_cast<int32_t>(level.Nodes.size());
       level.Nodes.push_back(node);
     }
     if (list.size() > 1) pairCount += list.size() - 1;
   }
-  BuildNeighbours(graphNodeToNode);
+  BuildNeighbours(nodeIndex);
   IndexLongLists();
   hubPositions_.Build(nodes_);
 
@@ -57,29 +62,36 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
   InitPairs();
 }
 
-void TMinXGraph::BuildNeighbours(
-    const std::unordered_map<const TLvlGraphNode*, TMinXNode*>& graphNodeToNode) {
-  auto isNext = [](const TLvlGraphNode* from, const TLvlGraphNode* to) {
-    return to->Level()->Index() == from->Level()->Index() + 1;
+void TMinXGraph::BuildNeighbours(const TNodeIndex& nodeIndex) {
+  // One walk over each node's two lists: the levels come from a table by node index, so an
+  // edge costs only the visit of its far end; the spans are made once every list is in.
+  std::vector<int32_t> levelOf(nodes_.size());
+  for (size_t i = 0; i < nodes_.size(); ++i) levelOf[i] = nodes_[i].GraphNode->Level()->Index();
+  struct TRange {
+    uint32_t outStart, inStart, inEnd;  // a node's lists in `found`: edges fit 32 bits
   };
-  size_t total = 0;
-  for (const TMinXNode& node : nodes_) {
-    for (const TLvlGraphEdge* edge : node.GraphNode->OutEdgeList())
-      total += isNext(edge->Source(), edge->Target()) ? 1 : 0;
-    for (const TLvlGraphEdge* edge : node.GraphNode->InEdgeList())
-      total += isNext(edge->Source(), edge->Target()) ? 1 : 0;
+  std::vector<TRange> ranges(nodes_.size());
+  std::vector<int32_t> found;
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const TLvlGraphNode* graphNode = nodes_[i].GraphNode;
+    ranges[i].outStart = static_cast<uint32_t>(found.size());
+    for (const TLvlGraphEdge* edge : graphNode->OutEdgeList()) {
+      const int32_t far = nodeIndex.Of(edge->Target());
+      if (levelOf[static_cast<size_t>(far)] == levelOf[i] + 1) found.push_back(far);
+    }
+    ranges[i].inStart = static_cast<uint32_t>(found.size());
+    for (const TLvlGraphEdge* edge : graphNode->InEdgeList()) {
+      const int32_t far = nodeIndex.Of(edge->Source());
+      if (levelOf[i] == levelOf[static_cast<size_t>(far)] + 1) found.push_back(far);
+    }
+    ranges[i].inEnd = static_cast<uint32_t>(found.size());
   }
-  // Reserved once, so the spans below stay valid.
-  neighbours_.reserve(total);
-  for (TMinXNode& node : nodes_) {
-    size_t start = neighbours_.size();
-    for (const TLvlGraphEdge* edge : node.GraphNode->OutEdgeList())
-      if (isNext(edge->Source(), edge->Target())) neighbours_.push_back(graphNodeToNode.at(edge->Target()));
-    node.OutNodes = std::span<TMinXNode* const>(neighbours_.data() + start, neighbours_.size() - start);
-    start = neighbours_.size();
-    for (const TLvlGraphEdge* edge : node.GraphNode->InEdgeList())
-      if (isNext(edge->Source(), edge->Target())) neighbours_.push_back(graphNodeToNode.at(edge->Source()));
-    node.InNodes = std::span<TMinXNode* const>(neighbours_.data() + start, neighbours_.size() - start);
+  neighbours_.resize(found.size());
+  for (size_t k = 0; k < found.size(); ++k) neighbours_[k] = &nodes_[static_cast<size_t>(found[k])];
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const TRange& r = ranges[i];
+    nodes_[i].OutNodes = std::span<TMinXNode* const>(neighbours_.data() + r.outStart, r.inStart - r.outStart);
+    nodes_[i].InNodes = std::span<TMinXNode* const>(neighbours_.data() + r.inStart, r.inEnd - r.inStart);
   }
 }
 

@@ -21,6 +21,7 @@ namespace gozinto {
 
 class TMinXGraph;
 class TMinXLevel;
+class TNodeIndex;
 
 // One per graph node, hidden nodes included. InNodes / OutNodes: the mirrors of the ends of
 // the node's in-edges / out-edges, in edge list order, kept only when that end lies on the
@@ -144,7 +145,7 @@ public:
 private:
   friend class TMinXPair;
 
-  void BuildNeighbours(const std::unordered_map<const TLvlGraphNode*, TMinXNode*>& graphNodeToNode);
+  void BuildNeighbours(const TNodeIndex& nodeIndex);
   void Exchange(TMinXLevel& level, int32_t i, int32_t k);
   // UpdateNeighbourPair for every X of xs (outer) and Y of ys (inner), in that order,
   // visiting only the Y that stand next to X.

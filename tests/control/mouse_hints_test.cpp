@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QHelpEvent>
+#include <QImage>
+#include <QPainter>
 #include <QTextDocument>
 #include <QToolTip>
 #include <cmath>
@@ -253,7 +255,9 @@ TEST(MouseTest, HitTestsAnswerAsThePlainScanAfterPaintsScrollsAndZooms) {
       float zoom;
       int32_t left, top;
       bool paint;
-    } views[] = {{1, 0, 0, true}, {1, 40, 300, true}, {1, 0, 500, false}, {0.5f, 0, 100, true}, {2, 60, 900, true}};
+      bool render = false;  // the whole drawing rendered into an image instead, as an export does
+    } views[] = {{1, 0, 0, true},      {1, 40, 300, true},  {1, 0, 500, false},      {0.5f, 0, 100, true},
+                 {2, 60, 900, true},   {1, 40, 300, false, true}, {1, 0, 0, true},   {1, 0, 200, false, true}};
     for (const auto& view : views) {
       SCOPED_TRACE(testing::Message() << "zoom " << view.zoom << " at " << view.left << ", " << view.top);
       control->SetZoom(view.zoom);
@@ -264,8 +268,18 @@ TEST(MouseTest, HitTestsAnswerAsThePlainScanAfterPaintsScrollsAndZooms) {
       control->SetScrollLeft(view.left);
       control->SetScrollTop(view.top);
       if (view.paint) test::Paint(*control);
-      const int32_t edgeLeft = view.paint ? (control->Zoom() == 1 ? control->ScrollLeft() : 0) : paintedLeft;
-      const int32_t edgeTop = view.paint ? (control->Zoom() == 1 ? control->ScrollTop() : 0) : paintedTop;
+      if (view.render) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        QPainter painter(&image);
+        control->RenderDrawing(painter, image.size());
+      }
+      // A render stores the edges unscrolled.
+      const int32_t edgeLeft = view.render  ? 0
+                               : view.paint ? (control->Zoom() == 1 ? control->ScrollLeft() : 0)
+                                            : paintedLeft;
+      const int32_t edgeTop = view.render  ? 0
+                              : view.paint ? (control->Zoom() == 1 ? control->ScrollTop() : 0)
+                                           : paintedTop;
       for (int32_t y = 0; y < control->ClientHeight(); y += 4)
         for (int32_t x = 0; x < control->ClientWidth(); x += 9) {
           const auto drawingX = static_cast<int64_t>(std::floor((x + control->ScrollLeft()) / double{control->Zoom()}));

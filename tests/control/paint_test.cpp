@@ -86,6 +86,30 @@ TEST(PaintTest, OutEdgesFormABandOnTheirNode) {
   EXPECT_EQ(graph.GetEdge("A", "C", false)->DrawnAt().top, 98);
 }
 
+// The hit index is rebuilt when the geometry serial moves: a repaint that stores the same
+// edge ends must leave it, one after a move must store the new ends.
+TEST(PaintTest, ARepaintStoresEdgeEndsOnlyWhenTheyMoved) {
+  auto control = test::ShowControl("A;B\nA;C\nB;C");
+  LayOutAndFreeze(*control);
+  test::Paint(*control);
+  TLvlGraph& graph = *control->Graph();
+  const uint64_t serial = graph.GeometrySerial();
+  test::Paint(*control);
+  EXPECT_EQ(graph.GeometrySerial(), serial);
+
+  // The edge read from "B;C", whichever way it runs: its target moves.
+  const TLvlGraphEdge* into = graph.GetEdge("C", "B", false);
+  ASSERT_NE(into, nullptr);
+  TLvlGraphNode* target = into->Target();
+  const TRect32 before = into->DrawnAt();
+  target->SetDrawPosition(target->DrawPosition() + 40);
+  const uint64_t moved = graph.GeometrySerial();
+  test::Paint(*control);
+  EXPECT_GT(graph.GeometrySerial(), moved);
+  EXPECT_EQ(into->DrawnAt().bottom, before.bottom + 40);
+  EXPECT_EQ(into->DrawnAt().top, before.top);
+}
+
 TEST(PaintTest, CurvedEdgesAreBandsOnlyWhenThickerThanOnePixel) {
   struct Case {
     float pixelPerWeight;

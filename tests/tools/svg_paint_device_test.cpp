@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QXmlStreamReader>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "tools/svg_document.h"
 
@@ -90,6 +92,54 @@ TEST(SvgPaintDevice, PointSizesBecomePixels) {
   const auto elements = Elements(svg);
   ASSERT_EQ(elements.size(), 3u);
   EXPECT_EQ(elements[2].at(QStringLiteral("font-size")), QStringLiteral("12px"));
+}
+
+// Each element carries the state the painter had when it was drawn, also where the state
+// returns to an earlier one or changes between two elements of the same kind.
+TEST(SvgPaintDevice, EveryElementCarriesItsOwnPainterState) {
+  struct TStep {
+    const char* what;
+    std::function<void(QPainter&)> draw;
+    std::map<QString, QString> expected;  // "" for an attribute that must be absent
+  };
+  const QRect box(1, 2, 3, 4);
+  auto text = [](QPainter& p) { p.drawText(QPointF(5, 6), QStringLiteral("t")); };
+  const std::vector<TStep> steps = {
+      {"red pen", [&](QPainter& p) { p.setPen(QPen(Qt::red, 0)); p.drawRect(box); },
+       {{"stroke", "#ff0000"}, {"fill", "none"}}},
+      {"blue pen, a line", [&](QPainter& p) { p.setPen(QPen(Qt::blue, 0)); p.drawLine(0, 0, 7, 7); },
+       {{"stroke", "#0000ff"}, {"fill", "none"}}},
+      {"red again, filled", [&](QPainter& p) { p.setPen(QPen(Qt::red, 0)); p.setBrush(Qt::green); p.drawRect(box); },
+       {{"stroke", "#ff0000"}, {"fill", "#00ff00"}}},
+      {"half opacity", [&](QPainter& p) { p.setOpacity(0.5); p.drawRect(box); }, {{"opacity", "0.5"}}},
+      {"opacity back to 1", [&](QPainter& p) { p.setOpacity(1); p.drawRect(box); }, {{"opacity", ""}}},
+      {"wide pen, smoothed", [&](QPainter& p) { p.setPen(QPen(Qt::red, 2)); p.setRenderHint(QPainter::Antialiasing); p.drawRect(box); },
+       {{"stroke-width", "2"}, {"shape-rendering", ""}, {"transform", ""}}},
+      {"text in the pen's colour", [&](QPainter& p) { p.setPen(Qt::darkGreen); text(p); },
+       {{"fill", "#008000"}, {"font-weight", ""}}},
+      {"text after a colour change", [&](QPainter& p) { p.setPen(Qt::black); text(p); }, {{"fill", "#000000"}}},
+      {"text in bold", [&](QPainter& p) { QFont f = p.font(); f.setBold(true); f.setPixelSize(20); p.setFont(f); text(p); },
+       {{"font-weight", "700"}, {"font-size", "20px"}}},
+      {"text moved", [&](QPainter& p) { p.translate(10, 20); text(p); }, {{"transform", "translate(10 20)"}}},
+      {"shape moved", [&](QPainter& p) { p.drawRect(box); }, {{"transform", "translate(10 20)"}}},
+  };
+  std::string svg;
+  TSvgDocument document([&](std::string_view bytes) { svg += bytes; }, 100, 100, "t");
+  {
+    TSvgPaintDevice device(document, QSize(100, 100));
+    QPainter painter(&device);
+    painter.setBrush(Qt::NoBrush);
+    for (const TStep& step : steps) step.draw(painter);
+  }
+  document.End();
+  const auto elements = Elements(svg);
+  ASSERT_EQ(elements.size(), steps.size() + 2);
+  for (size_t i = 0; i < steps.size(); ++i)
+    for (const auto& [attribute, value] : steps[i].expected) {
+      const auto& element = elements[i + 2];
+      const auto found = element.find(attribute);
+      EXPECT_EQ(found == element.end() ? QString() : found->second, value) << steps[i].what << ": " << attribute.toStdString();
+    }
 }
 
 }  // namespace
