@@ -68,6 +68,11 @@ void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& st
 void SelectEdges(const TStoredEdgeEnds& store, const QRect& clip, std::vector<TLvlGraphEdge*>& edges,
                  std::vector<uint32_t>& places);
 
+inline bool operator==(const TCaptionLayout& a, const TCaptionLayout& b) {
+  return a.side == b.side && a.nodeWidth == b.nodeWidth && a.gapLeft == b.gapLeft && a.gapRight == b.gapRight &&
+         a.gapTop == b.gapTop && a.gapBottom == b.gapBottom;
+}
+
 // Everything the caption rectangles follow besides the elements (as for the edges), and the
 // graph's CaptionRectSerial after the store.
 struct TCaptionRectInputs {

@@ -223,6 +223,8 @@ bool TCustomLvlGraphControl::DrawEdgesCollapsed(QPainter& painter, bool highligh
 bool TCustomLvlGraphControl::DrawNodesCollapsed(QPainter& painter) {
   // Only where a node's column is under a pixel wide and no fill could show anyway.
   if (zoom_ >= kCollapseZoom || images_ || static_cast<float>(nodeStyleRef_->Width()) * zoom_ >= 1) return false;
+  // Without a shape and without images a node shows nothing, near or far.
+  if (nodeStyleRef_->Shape() == lgnsNone) return true;
   // Nodes a few pixels large: each is filled in device pixels, its outline's colour around
   // its fill, a node on the very pixels of the one before it in its level left out.
   const int32_t width = nodeStyleRef_->Width();

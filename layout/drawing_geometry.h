@@ -24,7 +24,6 @@ struct TCaptionLayout {
   int32_t gapRight = 0;
   int32_t gapTop = 0;
   int32_t gapBottom = 0;
-  friend bool operator==(const TCaptionLayout&, const TCaptionLayout&) = default;
 };
 
 // The x of every level from the widths of the columns (a column is as wide as its widest
