@@ -16,7 +16,8 @@ int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 void TLineCoverage::Reset(const QRect& area) {
   area_ = area;
-  starts_.assign(static_cast<size_t>(std::max(area.width(), 0)) * static_cast<size_t>(std::max(area.height(), 0) + 1), 0);
+  const auto width = static_cast<size_t>(std::max(area.width(), 0));
+  starts_.assign(width * static_cast<size_t>(std::max(area.height(), 0) + 1), 0);
 }
 
 void TLineCoverage::AddRun(int64_t x, int64_t top, int64_t bottom) {

@@ -51,6 +51,11 @@ std::string LongCaptionMessage(const std::string& caption, int64_t width) {
          " pixels a caption can be drawn";
 }
 
+// What the paint's stores follow of the graph and the offsets now.
+TStoreBasis StoreBasis(const TLvlGraph& graph, int32_t scrollLeft, int32_t scrollTop) {
+  return TStoreBasis{&graph, graph.NodeOrderSerial(), graph.GeometrySerial(), scrollLeft, scrollTop};
+}
+
 bool IsForward(const TLvlGraphEdge* edge) {
   return edge->Target()->Level()->Index() > edge->Source()->Level()->Index();
 }
@@ -211,8 +216,8 @@ bool TCustomLvlGraphControl::DoDrawStep(TLvlGraphDrawStep step) {
 void TCustomLvlGraphControl::ComputeEdgeCoords() {
   edgeOffset_ = QPoint(scrollLeft_, scrollTop_);
   StoreEdgeEnds(*graph_,
-                TEdgeEndsInputs{graph_.get(), graph_->NodeOrderSerial(), graph_->GeometrySerial(), scrollLeft_, scrollTop_,
-                                nodeStyleRef_->Width(), pixelPerWeight_, options_.testFlag(lgoSpreadEdgeEnds)},
+                TEdgeEndsInputs{StoreBasis(*graph_, scrollLeft_, scrollTop_), nodeStyleRef_->Width(), pixelPerWeight_,
+                                options_.testFlag(lgoSpreadEdgeEnds)},
                 paintStore_->edges);
   SelectEdges(paintStore_->edges, paintClip_, edgesToDraw_, edgeSlotsToDraw_);
   // The hit tests follow what was drawn: rebuilt now if the geometry changed, not at the
@@ -266,9 +271,8 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
   const TCaptionLayout captionLayout = CaptionLayoutOf(style);
   TStoredCaptionRects& stored = paintStore_->captions;
   StoreCaptionRects(*graph_,
-                    TCaptionRectInputs{graph_.get(), graph_->NodeOrderSerial(), graph_->GeometrySerial(),
-                                       graph_->CaptionRectSerial(), scrollLeft_, scrollTop_, textHeight,
-                                       captionWidthFont_, captionLayout},
+                    TCaptionRectInputs{StoreBasis(*graph_, scrollLeft_, scrollTop_), graph_->CaptionRectSerial(),
+                                       textHeight, captionWidthFont_, captionLayout},
                     [this](const TLvlGraphNode& node) { return CaptionWidth(node.Caption()); }, stored);
   // Text too small to read is left out: its rectangles are still stored.
   if (zoom_ != 1 && static_cast<float>(QFontMetrics(painter.font()).height()) * zoom_ < 4) return;

@@ -43,7 +43,7 @@ void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& st
   store.forward.clear();
   const int32_t width = inputs.nodeWidth;
   const float scale = inputs.pixelPerWeight;
-  const int32_t scrollLeft = inputs.scrollLeft, scrollTop = inputs.scrollTop;
+  const int32_t scrollLeft = inputs.basis.scrollLeft, scrollTop = inputs.basis.scrollTop;
   for (const TLvlGraphLevel* level : graph.LevelList()) {
     store.levelStarts.push_back(store.nodes.size());
     for (const TLvlGraphNode* node : level->NodeList()) {
@@ -96,7 +96,7 @@ void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& st
                     std::max(reach.bottom, one.bottom)};
   }
   store.reach = reach;
-  inputs.geometry = graph.GeometrySerial();
+  inputs.basis.geometry = graph.GeometrySerial();
   store.inputs = inputs;
   store.valid = true;
 }
@@ -124,7 +124,8 @@ void StoreCaptionRects(TLvlGraph& graph, TCaptionRectInputs inputs,
                        const std::function<int32_t(const TLvlGraphNode&)>& width, TStoredCaptionRects& store) {
   if (store.valid && store.inputs == inputs) return;
   store.valid = false;
-  const bool known = store.widthsValid && store.widthsGraph == inputs.graph && store.widthsOrder == inputs.order &&
+  const TStoreBasis& basis = inputs.basis;
+  const bool known = store.widthsValid && store.widthsGraph == basis.graph && store.widthsOrder == basis.order &&
                      store.widthsFont == inputs.font;
   if (!known) {
     store.widthsValid = false;
@@ -136,12 +137,12 @@ void StoreCaptionRects(TLvlGraph& graph, TCaptionRectInputs inputs,
         // Measured and placed in one go: a caption too wide to draw leaves the ones before placed.
         const int32_t textWidth = width(*node);
         node->SetCaptionRect(CaptionRect(*node, level->DrawPosition(), textWidth, inputs.textHeight, inputs.layout,
-                                         inputs.scrollLeft, inputs.scrollTop));
+                                         basis.scrollLeft, basis.scrollTop));
         store.nodes.push_back(node);
         store.widths.push_back(textWidth);
       }
-    store.widthsGraph = inputs.graph;
-    store.widthsOrder = inputs.order;
+    store.widthsGraph = basis.graph;
+    store.widthsOrder = basis.order;
     store.widthsFont = inputs.font;
     store.widthsValid = true;
   }
@@ -150,7 +151,7 @@ void StoreCaptionRects(TLvlGraph& graph, TCaptionRectInputs inputs,
   for (size_t i = 0; i < count; ++i) {
     TLvlGraphNode* node = store.nodes[i];
     const TRect32 rect = CaptionRect(*node, node->Level()->DrawPosition(), store.widths[i], inputs.textHeight,
-                                     inputs.layout, inputs.scrollLeft, inputs.scrollTop);
+                                     inputs.layout, basis.scrollLeft, basis.scrollTop);
     node->SetCaptionRect(rect);
     store.rects[i] = rect;
   }

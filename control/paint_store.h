@@ -17,16 +17,22 @@
 
 namespace gozinto {
 
-// Everything the edges' DrawnAt follow besides the elements: their places, sizes, weights
-// and visibility count in the graph's GeometrySerial, which elements there are and their
-// order in its NodeOrderSerial.
-struct TEdgeEndsInputs {
+// What both stores follow: the graph, which elements it has and their order (its
+// NodeOrderSerial), their places, sizes, weights and visibility (its GeometrySerial, taken
+// after the store, its own writes included: any later write shows as a difference), and the
+// paint offsets.
+struct TStoreBasis {
   const TLvlGraph* graph = nullptr;
   uint64_t order = 0;
-  // Taken after the store, its own writes included: any later write shows as a difference.
   uint64_t geometry = 0;
   int32_t scrollLeft = 0;
   int32_t scrollTop = 0;
+  friend bool operator==(const TStoreBasis&, const TStoreBasis&) = default;
+};
+
+// Everything else the edges' DrawnAt follow.
+struct TEdgeEndsInputs {
+  TStoreBasis basis;
   int32_t nodeWidth = 0;
   float pixelPerWeight = 0;
   bool spreadEdgeEnds = false;
@@ -73,15 +79,11 @@ inline bool operator==(const TCaptionLayout& a, const TCaptionLayout& b) {
          a.gapTop == b.gapTop && a.gapBottom == b.gapBottom;
 }
 
-// Everything the caption rectangles follow besides the elements (as for the edges), and the
-// graph's CaptionRectSerial after the store.
+// Everything else the caption rectangles follow, and the graph's CaptionRectSerial after the
+// store.
 struct TCaptionRectInputs {
-  const TLvlGraph* graph = nullptr;
-  uint64_t order = 0;
-  uint64_t geometry = 0;
+  TStoreBasis basis;
   uint64_t captionRects = 0;
-  int32_t scrollLeft = 0;
-  int32_t scrollTop = 0;
   int32_t textHeight = 0;
   // The caption font's key: the widths.
   QString font;

@@ -175,7 +175,7 @@ bool TCustomLvlGraphControl::DrawEdgesCollapsed(QPainter& painter, bool highligh
   const bool anyHighlighted = graph_->HighlightedEdgeCount() > 0;
   if (highlighted && !anyHighlighted) return true;
   // A draw-step handler may have moved edges since they were stored: then the edges say where.
-  const bool storedHoldsNow = stored.valid && stored.inputs.geometry == graph_->GeometrySerial();
+  const bool storedHoldsNow = stored.valid && stored.inputs.basis.geometry == graph_->GeometrySerial();
   const TLvlGraphEdgeStyle& style = *edgeStyleRef_;
   const QColor colors[2] = {ToQColor(highlighted ? style.HighlightColor() : style.Color()),
                             ToQColor(highlighted ? style.BackHighlightColor() : style.BackColor())};
@@ -254,7 +254,7 @@ bool TCustomLvlGraphControl::DrawNodesCollapsed(QPainter& painter) {
   };
   // The stored nodes, unless a draw-step handler has moved something since they were stored.
   const TStoredEdgeEnds& stored = paintStore_->edges;
-  const bool storedHoldsNow = stored.valid && stored.inputs.geometry == graph_->GeometrySerial();
+  const bool storedHoldsNow = stored.valid && stored.inputs.basis.geometry == graph_->GeometrySerial();
   for (int32_t l = 0; l < graph_->LevelCount(); ++l) {
     const TLvlGraphLevel* level = graph_->Levels(l);
     const double x = static_cast<double>(level->DrawPosition()) - scrollLeft_;

@@ -111,8 +111,14 @@ TEST(PaintStoreTest, APaintAfterAnyChangeStoresAndDrawsWhatStoringAfreshDoes) {
       {"the pixels per weight", [](TTestControl& c) { c.SetPixelPerWeight(c.PixelPerWeight() * 2); }, true},
       {"the node width", [](TTestControl& c) { c.NodeStyle()->SetWidth(31); }, true},
       {"spread edge ends", [](TTestControl& c) { c.SetOptions(c.Options() | lgoSpreadEdgeEnds); }, true},
-      {"a level's place", [&](TTestControl& c) { node(c, "Wheel")->Level()->SetDrawPosition(node(c, "Wheel")->Level()->DrawPosition() + 15); }, true},
-      {"a node's place", [&](TTestControl& c) { node(c, "Axle")->SetDrawPosition(node(c, "Axle")->DrawPosition() + 7); }, true},
+      {"a level's place",
+       [&](TTestControl& c) {
+         TLvlGraphLevel* level = node(c, "Wheel")->Level();
+         level->SetDrawPosition(level->DrawPosition() + 15);
+       },
+       true},
+      {"a node's place",
+       [&](TTestControl& c) { node(c, "Axle")->SetDrawPosition(node(c, "Axle")->DrawPosition() + 7); }, true},
       {"a node's size", [&](TTestControl& c) { node(c, "Seat")->SetDrawSize(node(c, "Seat")->DrawSize() + 6); }, true},
       {"a node hidden", [&](TTestControl& c) { node(c, "Rim")->SetVisible(false); }, true},
       {"the caption scale", [](TTestControl& c) { c.NodeStyle()->SetCaptionScale(1.5f); }, true},
