@@ -10,6 +10,7 @@
 #include "control/edge_style.h"
 #include "control/image_list.h"
 #include "control/node_style.h"
+#include "control/paint_store.h"
 #include "graph/lvl_graph.h"
 #include "layout/layout_steps.h"
 #include "layout/node_colors.h"
@@ -50,6 +51,8 @@ TCustomLvlGraphControl::TCustomLvlGraphControl(QWidget* parent) : QAbstractScrol
 
 void TCustomLvlGraphControl::HookGraph() {
   hitIndex_.Clear();
+  if (!paintStore_) paintStore_ = std::make_unique<TPaintStore>();
+  paintStore_->Forget();
   graphSize_ = {};
   highlightsKnown_ = false;
   highlighted_.clear();
@@ -59,9 +62,14 @@ void TCustomLvlGraphControl::HookGraph() {
                                       TStructureOperation operation) {
     // The index holds the elements by address: one removed would dangle.
     hitIndex_.Clear();
+    // A draw-step handler may change the elements in the middle of a paint: the rest of it
+    // draws none of the edges it had chosen, which may be gone.
+    paintStore_->Forget();
+    edgesToDraw_.clear();
+    edgeSlotsToDraw_.clear();
     graphSize_ = {};
-  highlightsKnown_ = false;
-  highlighted_.clear();
+    highlightsKnown_ = false;
+    highlighted_.clear();
     GraphStructureChanged(sender, element, operation);
   };
 }
@@ -72,6 +80,7 @@ void TCustomLvlGraphControl::ReplaceGraph(std::unique_ptr<TLvlGraph> graph) {
   nodeUnderMouse_ = nullptr;
   edgeNearMouse_ = nullptr;
   edgesToDraw_.clear();
+  edgeSlotsToDraw_.clear();
   graph_->OnInvalidate = nullptr;
   graph_->OnSelectionChanged = nullptr;
   graph_->OnStructureChanged = nullptr;

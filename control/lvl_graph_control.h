@@ -26,6 +26,7 @@ class TLvlGraphImageList;
 class TImageChangeLink;
 struct TLayoutSettings;
 struct TLaidOutGraph;
+struct TPaintStore;
 
 /// A quantity label the last paint wrote (lgoEdgeQuantities).
 struct TEdgeQuantityLabel {
@@ -554,8 +555,11 @@ private:
   // The part of the client area being repainted; nothing outside it is drawn.
   QRect paintClip_;
   // The edges whose drawing can show in paintClip_, in drawing order (found by
-  // ComputeEdgeCoords, which visits every edge anyway).
+  // ComputeEdgeCoords), and their places in the stored edge ends.
   std::vector<TLvlGraphEdge*> edgesToDraw_;
+  std::vector<uint32_t> edgeSlotsToDraw_;
+  // What the paint stored in the model last time, and from which inputs.
+  std::unique_ptr<TPaintStore> paintStore_;
   std::vector<TEdgeQuantityLabel> edgeQuantities_;
   QPainter* canvas_ = nullptr;
   // The offsets the caption rectangles were stored with, to turn them back into unscrolled

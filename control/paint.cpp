@@ -14,13 +14,13 @@
 #include "control/image_list.h"
 #include "control/lvl_graph_control.h"
 #include "control/node_style.h"
+#include "control/paint_store.h"
 #include "control/qt_color.h"
 #include "control/text_measure.h"
 #include "control/update_guard.h"
 #include "graph/error.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
-#include "layout/edge_ends.h"
 #include "layout/node_colors.h"
 
 namespace gozinto {
@@ -51,10 +51,9 @@ std::string LongCaptionMessage(const std::string& caption, int64_t width) {
          " pixels a caption can be drawn";
 }
 
-// A repaint of the same geometry stores the same ends: leaving them untouched keeps the
-// geometry serial, so the hit index built for them is not built again.
-void StoreDrawnAt(TLvlGraphEdge* edge, const TRect32& at) {
-  if (!(edge->DrawnAt() == at)) edge->SetDrawnAt(at);
+// What the paint's stores follow of the graph and the offsets now.
+TStoreBasis StoreBasis(const TLvlGraph& graph, int32_t scrollLeft, int32_t scrollTop) {
+  return TStoreBasis{&graph, graph.NodeOrderSerial(), graph.GeometrySerial(), scrollLeft, scrollTop};
 }
 
 bool IsForward(const TLvlGraphEdge* edge) {
@@ -216,56 +215,12 @@ bool TCustomLvlGraphControl::DoDrawStep(TLvlGraphDrawStep step) {
 }
 
 void TCustomLvlGraphControl::ComputeEdgeCoords() {
-  const int32_t width = nodeStyleRef_->Width();
-  const float scale = pixelPerWeight_;
   edgeOffset_ = QPoint(scrollLeft_, scrollTop_);
-  edgesToDraw_.clear();
-  for (const TLvlGraphLevel* level : graph_->LevelList())
-    for (const TLvlGraphNode* node : level->NodeList()) {
-      // Each edge gets a slice of the node's band as thick as its weight, in list order.
-      const int32_t center = static_cast<int32_t>(node->DrawCenter()) - scrollTop_;
-      TBandSlices outSlices(center, node->OutWeight(), scale);
-      for (TLvlGraphEdge* edge : node->OutEdgeList()) {
-        TRect32 at = edge->DrawnAt();
-        at.top = outSlices.Next(edge->Weight());
-        StoreDrawnAt(edge, at);
-      }
-      TBandSlices inSlices(center, node->InWeight(), scale);
-      for (TLvlGraphEdge* edge : node->InEdgeList()) {
-        TRect32 at = edge->DrawnAt();
-        at.bottom = inSlices.Next(edge->Weight());
-        StoreDrawnAt(edge, at);
-      }
-      if (options_.testFlag(lgoSpreadEdgeEnds)) SpreadEdgeEnds(*node, scrollTop_);
-      for (TLvlGraphEdge* edge : node->OutEdgeList()) {
-        const TLvlGraphNode* target = edge->Target();
-        int32_t x1 = level->DrawPosition() - scrollLeft_;
-        int32_t x2 = target->Level()->DrawPosition() - scrollLeft_;
-        if (IsForward(edge)) {
-          // Forward edges leave at the right side and enter at the left side.
-          x1 += node->Visible() ? width : width / 2;
-          if (!target->Visible()) x2 += width / 2;
-        } else {
-          if (!node->Visible()) x1 += width / 2;
-          x2 += target->Visible() ? width : width / 2;
-        }
-        TRect32 at = edge->DrawnAt();
-        at.left = x1;
-        at.right = x2;
-        StoreDrawnAt(edge, at);
-      }
-    }
-  // Only now are both ends of every edge known.
-  for (const TLvlGraphLevel* level : graph_->LevelList())
-    for (const TLvlGraphNode* node : level->NodeList())
-      for (TLvlGraphEdge* edge : node->OutEdgeList()) {
-        // The curve stays within its end points widened by the control distance and the band.
-        const TRect32 at = edge->DrawnAt();
-        const int64_t thickness = std::abs(RoundHalfEven(edge->Weight() * scale)) + 1;
-        if (Touches(paintClip_, std::min(at.left, at.right) - 10, std::min(at.top, at.bottom) - 1,
-                    std::max(at.left, at.right) + 10, std::max(at.top, at.bottom) + thickness))
-          edgesToDraw_.push_back(edge);
-      }
+  StoreEdgeEnds(*graph_,
+                TEdgeEndsInputs{StoreBasis(*graph_, scrollLeft_, scrollTop_), nodeStyleRef_->Width(), pixelPerWeight_,
+                                options_.testFlag(lgoSpreadEdgeEnds)},
+                paintStore_->edges);
+  SelectEdges(paintStore_->edges, paintClip_, edgesToDraw_, edgeSlotsToDraw_);
   // The hit tests follow what was drawn: rebuilt now if the geometry changed, not at the
   // next mouse move.
   if (!rendering_) hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y());
@@ -315,28 +270,28 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
   selectedLook.showDecorationSelected = true;
   QStyle* look = QWidget::style();
   const TCaptionLayout captionLayout = CaptionLayoutOf(style);
+  TStoredCaptionRects& stored = paintStore_->captions;
+  StoreCaptionRects(*graph_,
+                    TCaptionRectInputs{StoreBasis(*graph_, scrollLeft_, scrollTop_), graph_->CaptionRectSerial(),
+                                       textHeight, captionWidthFont_, captionLayout},
+                    [this](const TLvlGraphNode& node) { return CaptionWidth(node.Caption()); }, stored);
   // Text too small to read is left out: its rectangles are still stored.
-  const bool readable = zoom_ == 1 || static_cast<float>(QFontMetrics(painter.font()).height()) * zoom_ >= 4;
-  for (const TLvlGraphLevel* level : graph_->LevelList())
-    for (TLvlGraphNode* node : level->NodeList()) {
-      if (node->Caption().empty() || !node->Visible()) continue;
-      const int32_t textWidth = CaptionWidth(node->Caption());
-      const TRect32 rect32 =
-          CaptionRect(*node, level->DrawPosition(), textWidth, textHeight, captionLayout, scrollLeft_, scrollTop_);
-      const int32_t left = rect32.left;
-      const int32_t top = rect32.top;
-      node->SetCaptionRect(rect32);
-      if (!readable || !Touches(paintClip_, left, top, int64_t{left} + textWidth, int64_t{top} + textHeight)) continue;
-      const QString caption = QString::fromUtf8(node->Caption());
-      const QRect rect(left, top, textWidth, textHeight);
-      QPalette::ColorRole role = QPalette::Text;
-      if (node->Selected()) {
-        selectedLook.rect = rect;
-        look->drawPrimitive(QStyle::PE_PanelItemViewItem, &selectedLook, &painter, viewport());
-        role = QPalette::HighlightedText;
-      }
-      look->drawItemText(&painter, rect, Qt::AlignCenter | Qt::TextSingleLine, palette(), true, caption, role);
+  if (zoom_ != 1 && static_cast<float>(QFontMetrics(painter.font()).height()) * zoom_ < 4) return;
+  for (size_t i = 0; i < stored.nodes.size(); ++i) {
+    const TRect32 at = stored.rects[i];
+    if (!Touches(paintClip_, at.left, at.top, int64_t{at.left} + stored.widths[i], int64_t{at.top} + textHeight))
+      continue;
+    const TLvlGraphNode* node = stored.nodes[i];
+    const QString caption = QString::fromUtf8(node->Caption());
+    const QRect rect(at.left, at.top, stored.widths[i], textHeight);
+    QPalette::ColorRole role = QPalette::Text;
+    if (node->Selected()) {
+      selectedLook.rect = rect;
+      look->drawPrimitive(QStyle::PE_PanelItemViewItem, &selectedLook, &painter, viewport());
+      role = QPalette::HighlightedText;
     }
+    look->drawItemText(&painter, rect, Qt::AlignCenter | Qt::TextSingleLine, palette(), true, caption, role);
+  }
 }
 
 void TCustomLvlGraphControl::DrawNodes(QPainter& painter) {

@@ -33,6 +33,7 @@ void TLvlGraphEdge::SetHighlighted(bool value) {
 }
 
 void TLvlGraphEdge::SetDrawnAt(TRect32 value) {
+  if (value == drawnAt_) return;
   drawnAt_ = value;
   if (TLvlGraph* graph = source_->Graph()) ++graph->geometrySerial_;
 }
@@ -44,6 +45,8 @@ void TLvlGraphEdge::SetWeight(float value) {
   source_->outWeight_ += delta;
   target_->inWeight_ += delta;
   weight_ = value;
+  // Both ends' bands are sliced by the weights: the edges' DrawnAt follow them.
+  if (TLvlGraph* graph = source_->Graph()) ++graph->geometrySerial_;
   source_->Invalidate();
 }
 

@@ -30,7 +30,7 @@ public:
   /// @}
   /// @{
   /// Where the last paint drew the edge, in client pixels: (left, top) the start point,
-  /// (right, bottom) the end point. Writing it reports nothing (it only counts in the
+  /// (right, bottom) the end point. Writing it reports nothing (a change only counts in the
   /// graph's GeometrySerial).
   TRect32 DrawnAt() const { return drawnAt_; }
   void SetDrawnAt(TRect32 value);
@@ -51,7 +51,7 @@ public:
   /// The weight (0 at first, never negative): node heights and edge widths follow it.
   float Weight() const { return weight_; }
   /// Negative values (and NaN) are taken as 0; a change moves both ends' weight sums by
-  /// new - old and asks for a repaint.
+  /// new - old, counts in the graph's GeometrySerial and asks for a repaint.
   void SetWeight(float value);
 
   /// Source level index >= target level index (an edge inside one level counts).

@@ -127,9 +127,9 @@ public:
 
   /// How many of the graph's edges have Highlighted set.
   int64_t HighlightedEdgeCount() const { return highlightedEdges_; }
-  /// Grows with every change of what the mouse's hit tests read: a node's DrawPosition,
-  /// DrawSize, Visible, level or place in it, a level's DrawPosition, an edge's DrawnAt. Equal values mean an
-  /// unchanged geometry (elements coming or going are reported as structure changes).
+  /// Grows with every change of what hit tests and stored edge ends read: a node's DrawPosition,
+  /// DrawSize, Visible, level or place in it, a level's DrawPosition, an edge's DrawnAt or Weight.
+  /// Equal values mean an unchanged geometry (elements coming or going are structure changes).
   uint64_t GeometrySerial() const { return geometrySerial_; }
   /// Grows with every change of a node's CaptionRect (they change at each paint that moves a
   /// caption, so they are counted apart from GeometrySerial, which the hit tests follow).

@@ -211,7 +211,21 @@ void BM_RepaintFitted(benchmark::State& state) {
   state.counters["zoom"] = control.Zoom();
   control.SetZoom(1);
 }
-BENCHMARK(BM_RepaintFitted)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintFitted)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same after a change of the geometry before every paint (a node written where it is):
+// the paint stores every edge's end points and every caption's rectangle afresh.
+void BM_RepaintFittedMoved(benchmark::State& state) {
+  TLvlGraphControl& control = LaidOut(state.range(0));
+  control.ZoomToFit();
+  TLvlGraphNode* node = control.Graph()->Nodes(0);
+  for (auto _ : state) {
+    node->SetDrawPosition(node->DrawPosition());
+    Repaint(control);
+  }
+  control.SetZoom(1);
+}
+BENCHMARK(BM_RepaintFittedMoved)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The overview's picture: the whole drawing into a 200 x 600 panel.
 void BM_OverviewRender(benchmark::State& state) {
@@ -227,7 +241,7 @@ void BM_OverviewRender(benchmark::State& state) {
   }
   Repaint(control);
 }
-BENCHMARK(BM_OverviewRender)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewRender)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gozinto::bench

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "graph/lvl_graph.h"
 #include "test_support.h"
 
@@ -171,6 +173,38 @@ TEST(GraphTest, WeightBookkeeping) {
   delete edge;
   EXPECT_EQ(a->OutWeight(), 0);
   EXPECT_EQ(b->InWeight(), 0.5f);
+}
+
+// The paint keeps what it stored while the geometry serial holds: whatever the stored edge
+// ends follow must move it, and writing what is there already must not.
+TEST(GraphTest, GeometrySerialGrowsWithEveryChangeTheDrawingFollows) {
+  TLvlGraph graph;
+  TLvlGraphEdge* edge = graph.GetEdge("a", "b", true);
+  TLvlGraphNode* a = graph.Nodes(0);
+  edge->SetDrawnAt({1, 2, 3, 4});
+  edge->SetWeight(1);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool grows;
+  };
+  const Case cases[] = {
+      {"the same DrawnAt", [&] { edge->SetDrawnAt({1, 2, 3, 4}); }, false},
+      {"another DrawnAt", [&] { edge->SetDrawnAt({1, 2, 3, 5}); }, true},
+      {"the same weight", [&] { edge->SetWeight(1); }, false},
+      {"another weight", [&] { edge->SetWeight(2); }, true},
+      {"a caption rectangle", [&] { a->SetCaptionRect({5, 6, 7, 8}); }, false},
+      {"a colour", [&] { a->SetColor(TColor16{1, 2, 3, 4}); }, false},
+      {"a node's DrawPosition", [&] { a->SetDrawPosition(a->DrawPosition()); }, true},
+      {"a node's DrawSize", [&] { a->SetDrawSize(7); }, true},
+      {"a level's DrawPosition", [&] { graph.Levels(0)->SetDrawPosition(40); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = graph.GeometrySerial();
+    c.change();
+    EXPECT_EQ(graph.GeometrySerial() != before, c.grows);
+  }
 }
 
 TEST(GraphTest, DestroyingANodeReportsSelectionThenEdgesThenNode) {
