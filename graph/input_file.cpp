@@ -1,5 +1,7 @@
 #include "graph/input_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -99,6 +101,14 @@ std::string ReadFileBytes(const std::string& fileName) {
   std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(fileName.c_str(), "rb"));
   if (!file) RaiseOpenError(fileName, errno);
   std::string bytes;
+  // A regular file is read in one go into a string of its size, so a large file is neither
+  // copied while the string grows nor held twice; reads go on as long as they bring bytes
+  // (the file may have grown, and a pipe has no size).
+  struct stat status {};
+  if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    bytes.resize(static_cast<size_t>(status.st_size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+  }
   char buffer[1 << 16];
   for (;;) {
     size_t got = std::fread(buffer, 1, sizeof buffer, file.get());

@@ -112,8 +112,14 @@ private:
     TSlots old = std::move(slots_);
     slots_ = AllocateSlots(newCapacity);
     capacity_ = newCapacity;
-    for (size_t i = 0; i < oldCapacity; ++i)
+    // The entries land at random places of the new table: fetch each place a few entries
+    // ahead, so that the moves of a table larger than the caches overlap.
+    constexpr size_t kAhead = 16;
+    const size_t mask = capacity_ - 1;
+    for (size_t i = 0; i < oldCapacity; ++i) {
+      if (i + kAhead < oldCapacity && old[i + kAhead].item) __builtin_prefetch(&slots_[old[i + kAhead].hash & mask], 1);
       if (old[i].item) Place(old[i]);
+    }
   }
 
   // Moves every later entry of the probe run that may live at `hole` into it, so that no
