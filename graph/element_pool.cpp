@@ -30,8 +30,12 @@ namespace {
 // takes the place of the general allocator's own header, so a node or an edge costs what it
 // did; objects are aligned to 8 bytes (the model's classes need no more).
 constexpr size_t kHeaderBytes = sizeof(void*);
-// A small graph takes a few kilobytes; a large one grows to blocks of huge pages.
+// A small graph takes a few kilobytes; the blocks grow to a size the general allocator still
+// serves from its heap (larger ones it maps afresh each time, and every page of a fresh
+// mapping faults in on first use), and once the pool holds a huge page's worth, blocks of
+// huge pages follow.
 constexpr size_t kFirstBlockBytes = 4096;
+constexpr size_t kLargestHeapBlockBytes = 64 * 1024;
 
 size_t RoundUp(size_t value, size_t to) { return (value + to - 1) / to * to; }
 
@@ -92,7 +96,11 @@ void* TElementPool::Take() {
       next_ = static_cast<char*>(block);
       end_ = next_ + bytes / slotBytes_ * slotBytes_;
       POOL_POISON(block, bytes);
-      if (nextBlockBytes_ < kHugePageBytes) nextBlockBytes_ *= 2;
+      heldBytes_ += bytes;
+      if (heldBytes_ >= kHugePageBytes)
+        nextBlockBytes_ = kHugePageBytes;
+      else if (nextBlockBytes_ < kLargestHeapBlockBytes)
+        nextBlockBytes_ *= 2;
     }
     slot = next_;
     next_ += slotBytes_;
@@ -123,6 +131,7 @@ void TElementPool::ReleaseBlocks() {
   freeSlots_ = nullptr;
   next_ = end_ = nullptr;
   nextBlockBytes_ = kFirstBlockBytes;
+  heldBytes_ = 0;
 }
 
 }  // namespace gozinto

@@ -47,6 +47,7 @@ private:
   char* next_ = nullptr;
   char* end_ = nullptr;
   size_t nextBlockBytes_;
+  size_t heldBytes_ = 0;
   struct TBlock {
     void* memory;
     size_t bytes;
