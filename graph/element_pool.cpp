@@ -125,7 +125,7 @@ void TElementPool::Put(void* slot) {
 void TElementPool::ReleaseBlocks() {
   for (const TBlock& block : blocks_) {
     POOL_UNPOISON(block.memory, block.bytes);
-    std::free(block.memory);
+    ReleaseHugePageBacked(block.memory);
   }
   blocks_.clear();
   freeSlots_ = nullptr;

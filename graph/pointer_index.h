@@ -137,7 +137,7 @@ private:
   }
 
   struct TFree {
-    void operator()(TSlot* slots) const { std::free(slots); }
+    void operator()(TSlot* table) const { ReleaseHugePageBacked(table); }
   };
   using TSlots = std::unique_ptr<TSlot[], TFree>;
 
