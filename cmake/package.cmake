@@ -13,7 +13,7 @@ set(GOZINTO_PUBLIC_HEADERS
   graph/color.h graph/edge.h graph/error.h graph/graph.h graph/input_file.h graph/level.h
   graph/read_notices.h graph/read_options.h
   graph/lvl_graph.h graph/lvl_list.h graph/neighbours.h graph/node.h graph/rounding.h
-  graph/pointer_index.h graph/types.h graph/work_watch.h
+  graph/huge_pages.h graph/pointer_index.h graph/types.h graph/work_watch.h
   bom/bom.h bom/focus.h bom/quantity.h bom/requirements.h
   layout/balanced_placement.h layout/edge_ends.h layout/hit_index.h layout/layout_steps.h layout/crossings/minimize_crossings.h layout/node_colors.h layout/random.h layout/crossings/thorough_crossings.h)
 if(GOZINTO_GUI)

@@ -1,10 +1,21 @@
 #include "graph/edge.h"
 
+#include "graph/element_pool.h"
 #include "graph/graph.h"
 #include "graph/level.h"
 #include "graph/node.h"
 
 namespace gozinto {
+
+static_assert(alignof(TLvlGraphEdge) <= sizeof(void*), "TElementPool aligns to 8 bytes");
+
+void* TLvlGraphEdge::operator new(std::size_t bytes) { return TElementPool::Allocate(nullptr, bytes); }
+
+void* TLvlGraphEdge::operator new(std::size_t bytes, TElementPool* pool) { return TElementPool::Allocate(pool, bytes); }
+
+void TLvlGraphEdge::operator delete(void* object) { TElementPool::Free(object); }
+
+void TLvlGraphEdge::operator delete(void* object, TElementPool*) { TElementPool::Free(object); }
 
 TLvlGraphEdge::TLvlGraphEdge(TLvlGraphNode* source, TLvlGraphNode* target)
     : source_(source), target_(target) {

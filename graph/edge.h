@@ -2,12 +2,15 @@
 /// @file
 /// TLvlGraphEdge, a directed edge of the graph.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "types.h"
 
 namespace gozinto {
+
+class TElementPool;
 
 /// An edge from Source to Target, in Source's out-edges and Target's in-edges. Only the
 /// graph creates edges (TLvlGraph::GetEdge), so there is at most one edge per (source,
@@ -16,6 +19,15 @@ namespace gozinto {
 class TLvlGraphEdge : public TLvlGraphElement {
 public:
   ~TLvlGraphEdge() override;
+
+  /// @{
+  /// Edges live in their graph's blocks (TElementPool); a derived class of another size
+  /// lives on the general heap. A plain `delete` frees either.
+  static void* operator new(std::size_t bytes);
+  static void* operator new(std::size_t bytes, TElementPool* pool);
+  static void operator delete(void* object);
+  static void operator delete(void* object, TElementPool* pool);
+  /// @}
 
   /// The node the edge starts at.
   TLvlGraphNode* Source() const { return source_; }

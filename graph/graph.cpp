@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "graph/edge.h"
+#include "graph/element_pool.h"
 #include "graph/error.h"
 #include "graph/find_nodes.h"
 #include "graph/level.h"
@@ -79,20 +80,25 @@ uint64_t TLvlGraph::EdgeHash(const TLvlGraphNode* source, const TLvlGraphNode* t
   return MixBits(a * 0x9e3779b97f4a7c15ull ^ b);
 }
 
-TLvlGraph::TLvlGraph() {
+TLvlGraph::TLvlGraph()
+    : nodePool_(TElementPool::Create(sizeof(TLvlGraphNode))), edgePool_(TElementPool::Create(sizeof(TLvlGraphEdge))) {
   // Factories run with this class's access to the protected constructors.
-  EdgeFactory = [](TLvlGraphNode* source, TLvlGraphNode* target) {
-    return std::unique_ptr<TLvlGraphEdge>(new TLvlGraphEdge(source, target));
+  EdgeFactory = [this](TLvlGraphNode* source, TLvlGraphNode* target) {
+    return std::unique_ptr<TLvlGraphEdge>(new (edgePool_) TLvlGraphEdge(source, target));
   };
   LevelFactory = [](TLvlGraph& graph, int32_t index) {
     return std::unique_ptr<TLvlGraphLevel>(new TLvlGraphLevel(graph, index));
   };
   NodeFactory = [](TLvlGraph& graph, const std::string& caption, TLvlGraphLevel* level) {
-    return std::unique_ptr<TLvlGraphNode>(new TLvlGraphNode(graph, caption, level));
+    return std::unique_ptr<TLvlGraphNode>(new (graph.nodePool_) TLvlGraphNode(graph, caption, level));
   };
 }
 
-TLvlGraph::~TLvlGraph() { Clear(); }
+TLvlGraph::~TLvlGraph() {
+  Clear();
+  TElementPool::Release(nodePool_);
+  TElementPool::Release(edgePool_);
+}
 
 void TLvlGraph::SetLevelCount(int32_t value) {
   if (value < 1) throw ELvlGraphError("at least one level");
@@ -125,12 +131,20 @@ void TLvlGraph::DestroyTopLevel() {
 }
 
 TLvlGraphNode* TLvlGraph::NewestWithCaption(std::string_view caption, uint64_t hash) const {
+  if (clearing_) [[unlikely]] {
+    for (int32_t i = NodeCount() - 1; i >= 0; --i)
+      if (SameCaption(nodes_[i]->Caption(), caption, false)) return nodes_[i];
+    return nullptr;
+  }
   return captionIndex_.Find(
       hash, [caption](const TLvlGraphNode* node) { return SameCaption(node->Caption(), caption, false); });
 }
 
 TLvlGraphNode* TLvlGraph::GetNode(std::string_view caption, bool createIfNotExists) {
-  uint64_t hash = CaptionHash(caption);
+  return GetHashedNode(caption, CaptionHash(caption), createIfNotExists);
+}
+
+TLvlGraphNode* TLvlGraph::GetHashedNode(std::string_view caption, uint64_t hash, bool createIfNotExists) {
   TLvlGraphNode* newest = NewestWithCaption(caption, hash);
   if (newest && !caseSensitive_) return newest;
   for (TLvlGraphNode* node = newest; node; node = node->olderSameCaption_)
@@ -151,10 +165,10 @@ TLvlGraphNode* TLvlGraph::AddNode(std::unique_ptr<TLvlGraphNode> owned, uint64_t
   node->serial_ = nextNodeSerial_++;
   nodes_.Add(node);
   if (newest) {
-    captionIndex_.Replace(newest, hash, node);
+    if (!clearing_) captionIndex_.Replace(newest, hash, node);
     newest->newerSameCaption_ = node;
     node->olderSameCaption_ = newest;
-  } else {
+  } else if (!clearing_) {
     captionIndex_.Insert(node, hash);
   }
   StructureChanged(node, soInsert);
@@ -168,7 +182,7 @@ void TLvlGraph::UnregisterNode(TLvlGraphNode* node) {
   if (older) older->newerSameCaption_ = newer;
   if (newer) {
     newer->olderSameCaption_ = older;
-  } else {
+  } else if (!clearing_) {
     const uint64_t hash = CaptionHash(node->Caption());
     if (older)
       captionIndex_.Replace(node, hash, older);
@@ -203,6 +217,10 @@ TLvlGraphEdge* TLvlGraph::GetEdge(TLvlGraphNode* source, TLvlGraphNode* target,
 
 TLvlGraphEdge* TLvlGraph::FindIndexedEdge(const TLvlGraphNode* source,
                                           const TLvlGraphNode* target) const {
+  if (clearing_) [[unlikely]] {
+    const int32_t index = source->IndexOfOutEdge(target);
+    return index < 0 ? nullptr : source->OutEdges(index);
+  }
   return edgeIndex_.Find(EdgeHash(source, target), [source, target](const TLvlGraphEdge* edge) {
     return edge->Source() == source && edge->Target() == target;
   });
@@ -210,12 +228,12 @@ TLvlGraphEdge* TLvlGraph::FindIndexedEdge(const TLvlGraphNode* source,
 
 void TLvlGraph::IndexEdge(TLvlGraphEdge* edge) {
   // A second edge between the same nodes stays out of the index: lookups find the first.
-  if (!FindIndexedEdge(edge->Source(), edge->Target()))
+  if (!clearing_ && !FindIndexedEdge(edge->Source(), edge->Target()))
     edgeIndex_.Insert(edge, EdgeHash(edge->Source(), edge->Target()));
 }
 
 void TLvlGraph::UnindexEdge(TLvlGraphEdge* edge) {
-  edgeIndex_.Erase(edge, EdgeHash(edge->Source(), edge->Target()));
+  if (!clearing_) edgeIndex_.Erase(edge, EdgeHash(edge->Source(), edge->Target()));
 }
 
 TLvlGraphNode* TLvlGraph::CreateHiddenNode(int32_t levelIndex) {
@@ -260,7 +278,17 @@ void TLvlGraph::Clear() {
   for (TLvlGraphNode* node : nodes_) lists[static_cast<size_t>(node->level_->index_)].push_back(node);
   for (TLvlGraphLevel* level : levels_) level->nodes_.Assign(std::move(lists[static_cast<size_t>(level->index_)]));
   ++nodeOrderSerial_;
+  // The indexes go at once instead of entry by entry, which would be a probe at a random
+  // place of a table as large as the graph for every node and edge.
+  captionIndex_.Clear();
+  edgeIndex_.Clear();
+  clearing_ = true;
+  struct TClearing {
+    bool& flag;
+    ~TClearing() { flag = false; }
+  } clearing{clearing_};
   while (NodeCount() > 0) delete nodes_.Last();
+  clearing_ = false;
   while (LevelCount() > 0) DestroyTopLevel();
 }
 

@@ -22,6 +22,7 @@ struct TWorkWatch;
 using TKynCtrlPalette = std::vector<TColor16>;
 
 struct TFoldedCaptions;
+class TElementPool;
 
 /// The directed graph the control shows. Owns its nodes and levels; a node owns nothing;
 /// every edge lives in its source's out-edges and its target's in-edges, and the graph
@@ -209,10 +210,22 @@ private:
   friend class TLvlGraphNode;
   friend class TLvlGraphEdge;
   friend class TLvlGraphLevel;
+  // The file reader: it hashes captions lines ahead and asks for their slots early.
+  friend class TLineFeed;
 
   static uint64_t CaptionHash(std::string_view caption);
   static uint64_t EdgeHash(const TLvlGraphNode* source, const TLvlGraphNode* target);
 
+  // GetNode with the caption's CaptionHash already known.
+  TLvlGraphNode* GetHashedNode(std::string_view caption, uint64_t hash, bool createIfNotExists);
+  // Hints for a reader walking lines in order: fetch the index slots a later lookup will
+  // read. GuessNode is the node a lookup of `hash` probably finds (the slots' hashes alone
+  // decide, no node is visited), for prefetching what that node leads to.
+  void PrefetchCaption(uint64_t hash) const { captionIndex_.Prefetch(hash); }
+  TLvlGraphNode* GuessNode(uint64_t hash) const { return captionIndex_.FirstWithHash(hash); }
+  void PrefetchEdge(const TLvlGraphNode* source, const TLvlGraphNode* target) const {
+    edgeIndex_.Prefetch(EdgeHash(source, target));
+  }
   // The newest node whose caption folds like `caption` (of hash CaptionHash(caption)).
   TLvlGraphNode* NewestWithCaption(std::string_view caption, uint64_t hash) const;
   // Appends a node created with the caption of `hash`; `newest` is NewestWithCaption for it.
@@ -239,11 +252,18 @@ private:
   mutable std::unique_ptr<TFoldedCaptions> foldedCaptions_;
   uint64_t nextNodeSerial_ = 0;
 
+  // Set while Clear destroys the nodes: the indexes are already dropped, lookups from
+  // reports scan the lists instead.
+  bool clearing_ = false;
+
   // Indexes beside the ordered lists. Caption index: per folded caption the newest node
   // with it, the head of the chain TLvlGraphNode::olderSameCaption_ runs through in reverse
   // creation order, so the head is what a scan of Nodes from the end finds first.
   TPointerIndex<TLvlGraphNode> captionIndex_;
   TPointerIndex<TLvlGraphEdge> edgeIndex_;
+  // The blocks the standard factories allocate nodes and edges from.
+  TElementPool* nodePool_;
+  TElementPool* edgePool_;
 };
 
 /// The caption comparison: byte for byte when `caseSensitive`, otherwise 'a'..'z' fold to

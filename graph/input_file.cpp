@@ -1,5 +1,7 @@
 #include "graph/input_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -99,6 +101,14 @@ std::string ReadFileBytes(const std::string& fileName) {
   std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(fileName.c_str(), "rb"));
   if (!file) RaiseOpenError(fileName, errno);
   std::string bytes;
+  // A regular file is read in one go into a string of its size, so a large file is neither
+  // copied while the string grows nor held twice; reads go on as long as they bring bytes
+  // (the file may have grown, and a pipe has no size).
+  struct stat status {};
+  if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    bytes.resize(static_cast<size_t>(status.st_size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+  }
   char buffer[1 << 16];
   for (;;) {
     size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
@@ -200,8 +210,8 @@ std::vector<std::string_view> SplitFields(std::string_view line, char separator)
 
 namespace {
 
-// The one walk over the lines both reading and checking take: `onEdge(fields, weight)` for
-// every line with two fields or more (weight null without a quantity).
+// The one walk over the lines both reading and checking take: `onEdge(fields, weight, line)`
+// for every line with two fields or more (weight null without a quantity, line 0-based).
 template <class TOnEdge>
 TReadReport ForEachEdgeLine(std::string_view text, const TReadOptions& options, TOnEdge onEdge,
                             TReadWatch* watch = nullptr) {
@@ -228,18 +238,94 @@ TReadReport ForEachEdgeLine(std::string_view text, const TReadOptions& options, 
     if (hasWeight && !ParseQuantity(fields[2], options.separator, weight))
       throw ELvlGraphError("Invalid weight \"" + std::string(fields[2]) + "\" in line " +
                            std::to_string(i + 1) + " of \"" + options.fileName + "\"");
-    onEdge(fields, hasWeight ? &weight : nullptr);
+    onEdge(fields, hasWeight ? &weight : nullptr, i);
   }
   report.lineCount = static_cast<int64_t>(i);
   return report;
 }
 
+}  // namespace
+
+// GetEdge by captions for the lines of a text in order, while a second walk a few lines
+// ahead hashes the captions coming up and fetches their index slots, then the nodes and
+// the edge slot they lead to. A large graph's lookups land on random slots and nodes, each
+// a trip to memory; started early, those trips overlap instead of following one another.
+// The walk ahead only hints: what is created, and in which order, is what the lines say.
+class TLineFeed {
+public:
+  TLineFeed(TLvlGraph& graph, std::string_view text, char separator)
+      : graph_(graph), text_(text), separator_(separator) {}
+
+  // GetEdge(source, target, true) for line `line` (0-based); lines come in rising order.
+  TLvlGraphEdge* Edge(size_t line, std::string_view source, std::string_view target) {
+    while (aheadLine_ <= line + kSlotsAhead && aheadStart_ < text_.size()) Advance();
+    const TAhead& ahead = ring_[line % kRing];
+    const bool known = ahead.line == line;
+    TLvlGraphNode* sourceNode =
+        graph_.GetHashedNode(source, known ? ahead.source : TLvlGraph::CaptionHash(source), true);
+    TLvlGraphNode* targetNode =
+        graph_.GetHashedNode(target, known ? ahead.target : TLvlGraph::CaptionHash(target), true);
+    return graph_.GetEdge(sourceNode, targetNode, true);
+  }
+
+private:
+  static constexpr size_t kSlotsAhead = 16;
+  static constexpr size_t kNodesAhead = 8;
+  static constexpr size_t kRing = 32;
+  static_assert(kSlotsAhead < kRing && kNodesAhead < kSlotsAhead);
+
+  struct TAhead {
+    size_t line = SIZE_MAX;
+    uint64_t source = 0;
+    uint64_t target = 0;
+  };
+
+  void Advance() {
+    size_t next = 0;
+    const std::string_view text = NextLine(text_, aheadStart_, next);
+    aheadStart_ = next;
+    TAhead& ahead = ring_[aheadLine_ % kRing];
+    ahead.line = SIZE_MAX;
+    const size_t first = text.find(separator_);
+    if (first != std::string_view::npos) {
+      const size_t second = text.find(separator_, first + 1);
+      const std::string_view source =
+          text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
+      ahead = {aheadLine_, TLvlGraph::CaptionHash(source), TLvlGraph::CaptionHash(text.substr(0, first))};
+      graph_.PrefetchCaption(ahead.source);
+      graph_.PrefetchCaption(ahead.target);
+    }
+    if (aheadLine_ >= kSlotsAhead - kNodesAhead) {
+      const size_t line = aheadLine_ - (kSlotsAhead - kNodesAhead);
+      const TAhead& nearer = ring_[line % kRing];
+      if (nearer.line == line) {
+        const TLvlGraphNode* source = graph_.GuessNode(nearer.source);
+        const TLvlGraphNode* target = graph_.GuessNode(nearer.target);
+        if (source) __builtin_prefetch(source);
+        if (target) __builtin_prefetch(target);
+        if (source && target) graph_.PrefetchEdge(source, target);
+      }
+    }
+    ++aheadLine_;
+  }
+
+  TLvlGraph& graph_;
+  std::string_view text_;
+  char separator_;
+  size_t aheadStart_ = 0;
+  size_t aheadLine_ = 0;
+  TAhead ring_[kRing];
+};
+
+namespace {
+
 TReadReport ReadEdgesWatched(TLvlGraph& graph, std::string_view text, const TReadOptions& options,
                              TReadWatch* watch) {
+  TLineFeed feed(graph, text, options.separator);
   return ForEachEdgeLine(
       text, options,
-      [&](const std::vector<std::string_view>& fields, const float* weight) {
-        TLvlGraphEdge* edge = graph.GetEdge(fields[1], fields[0], true);
+      [&](const std::vector<std::string_view>& fields, const float* weight, size_t line) {
+        TLvlGraphEdge* edge = feed.Edge(line, fields[1], fields[0]);
         if (weight) edge->SetWeight(*weight);
       },
       watch);
@@ -255,7 +341,7 @@ TCheckedText CheckGraphFile(const std::string& fileName, TReadOptions options, T
   TCheckedText checked;
   checked.text = DecodeText(ReadFileBytes(fileName), options.encoding, &checked.readAsUtf8);
   options.fileName = fileName;
-  ForEachEdgeLine(checked.text, options, [](const std::vector<std::string_view>&, const float*) {}, watch);
+  ForEachEdgeLine(checked.text, options, [](const std::vector<std::string_view>&, const float*, size_t) {}, watch);
   return checked;
 }
 

@@ -2,10 +2,21 @@
 
 #include "graph/edge.h"
 #include "graph/error.h"
+#include "graph/element_pool.h"
 #include "graph/graph.h"
 #include "graph/level.h"
 
 namespace gozinto {
+
+static_assert(alignof(TLvlGraphNode) <= sizeof(void*), "TElementPool aligns to 8 bytes");
+
+void* TLvlGraphNode::operator new(std::size_t bytes) { return TElementPool::Allocate(nullptr, bytes); }
+
+void* TLvlGraphNode::operator new(std::size_t bytes, TElementPool* pool) { return TElementPool::Allocate(pool, bytes); }
+
+void TLvlGraphNode::operator delete(void* object) { TElementPool::Free(object); }
+
+void TLvlGraphNode::operator delete(void* object, TElementPool*) { TElementPool::Free(object); }
 
 TLvlGraphNode::TLvlGraphNode(TLvlGraph& graph, const std::string& caption, TLvlGraphLevel* level)
     : caption_(caption), graph_(&graph) {

@@ -2,6 +2,7 @@
 /// @file
 /// TLvlGraphNode, a node of the graph.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,8 @@
 
 namespace gozinto {
 
+class TElementPool;
+
 /// A node of a TLvlGraph, on exactly one of its levels. Only the graph creates nodes
 /// (TLvlGraph::GetNode, TLvlGraph::CreateHiddenNode). Deleting a node deselects it,
 /// destroys its in-edges and then its out-edges (each from the last to the first), takes it
@@ -18,6 +21,15 @@ namespace gozinto {
 class TLvlGraphNode : public TLvlGraphElement {
 public:
   ~TLvlGraphNode() override;
+
+  /// @{
+  /// Nodes live in their graph's blocks (TElementPool); a derived class of another size
+  /// lives on the general heap. A plain `delete` frees either.
+  static void* operator new(std::size_t bytes);
+  static void* operator new(std::size_t bytes, TElementPool* pool);
+  static void operator delete(void* object);
+  static void operator delete(void* object, TElementPool* pool);
+  /// @}
 
   /// The caption given at creation; empty for hidden nodes.
   const std::string& Caption() const { return caption_; }

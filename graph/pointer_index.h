@@ -4,7 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
+
+#include "huge_pages.h"
 
 namespace gozinto {
 
@@ -24,6 +29,22 @@ public:
   T* Find(uint64_t hash, TMatches matches) const {
     const TSlot* slot = FindSlot(hash, matches);
     return slot ? slot->item : nullptr;
+  }
+
+  /// The first entry stored under `hash`, or null, judged by the hashes alone: the entry is
+  /// never visited, so it may have another key. For guessing ahead what a lookup will find.
+  T* FirstWithHash(uint64_t hash) const {
+    if (capacity_ == 0) return nullptr;
+    const size_t mask = capacity_ - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const TSlot& slot = slots_[i];
+      if (!slot.item || slot.hash == hash) return slot.item;
+    }
+  }
+
+  /// Asks the processor to fetch the slot a lookup of `hash` starts at.
+  void Prefetch(uint64_t hash) const {
+    if (capacity_ != 0) __builtin_prefetch(&slots_[hash & (capacity_ - 1)]);
   }
 
   /// Adds `item` under `hash`; the caller has made sure no entry matches its key.
@@ -54,6 +75,13 @@ public:
     return true;
   }
 
+  /// Removes every entry and gives the table's memory back.
+  void Clear() {
+    slots_.reset();
+    capacity_ = 0;
+    size_ = 0;
+  }
+
 private:
   struct TSlot {
     T* item = nullptr;
@@ -80,11 +108,18 @@ private:
 
   void Grow() {
     const size_t oldCapacity = capacity_;
-    std::unique_ptr<TSlot[]> old = std::move(slots_);
-    capacity_ = oldCapacity ? oldCapacity * 2 : 16;
-    slots_ = std::make_unique<TSlot[]>(capacity_);
-    for (size_t i = 0; i < oldCapacity; ++i)
+    const size_t newCapacity = oldCapacity ? oldCapacity * 2 : 16;
+    TSlots old = std::move(slots_);
+    slots_ = AllocateSlots(newCapacity);
+    capacity_ = newCapacity;
+    // The entries land at random places of the new table: fetch each place a few entries
+    // ahead, so that the moves of a table larger than the caches overlap.
+    constexpr size_t kAhead = 16;
+    const size_t mask = capacity_ - 1;
+    for (size_t i = 0; i < oldCapacity; ++i) {
+      if (i + kAhead < oldCapacity && old[i + kAhead].item) __builtin_prefetch(&slots_[old[i + kAhead].hash & mask], 1);
       if (old[i].item) Place(old[i]);
+    }
   }
 
   // Moves every later entry of the probe run that may live at `hole` into it, so that no
@@ -101,7 +136,22 @@ private:
     slots_[hole] = TSlot{};
   }
 
-  std::unique_ptr<TSlot[]> slots_;
+  struct TFree {
+    void operator()(TSlot* table) const { ReleaseHugePageBacked(table); }
+  };
+  using TSlots = std::unique_ptr<TSlot[], TFree>;
+
+  // Zeroed slots. A large table is probed at random places all over it: backed by huge
+  // pages, a probe costs one cache miss instead of a cache miss and a page-table walk.
+  static TSlots AllocateSlots(size_t count) {
+    const size_t bytes = count * sizeof(TSlot);
+    void* memory = AllocateHugePageBacked(bytes);
+    if (!memory) throw std::bad_alloc();
+    std::memset(memory, 0, bytes);
+    return TSlots(static_cast<TSlot*>(memory));
+  }
+
+  TSlots slots_;
   size_t capacity_ = 0;
   size_t size_ = 0;
 };

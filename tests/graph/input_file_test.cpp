@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "graph/lvl_graph.h"
 #include "test_support.h"
@@ -186,6 +187,68 @@ TEST_F(InputFileTest, WeightsOption) {
                 "Invalid weight \"" + std::string(bad) + "\" in line 2 of \"" + file + "\"");
     }
     EXPECT_EQ(other.NodeCount(), 2);  // the first line is in, the bad one added nothing
+  }
+}
+
+// The reader looks lines ahead to fetch what they will need; what it builds must still be
+// exactly what GetEdge by captions builds line by line: the same nodes in the same order, the
+// same edges in the same lists. Hundreds of lines (far more than it looks ahead) mixing
+// skipped lines, empty captions, case variants, line break styles and third fields.
+TEST_F(InputFileTest, ReadingMatchesGetEdgeLineByLine) {
+  const std::vector<std::string> captions = {"Car", "car", "CAR", "Wheel", "wheel ", "", "Engine",
+                                             "\xC3\x84rmel", "Piston", "x", "X", "Bolt M8", "bolt m8"};
+  const std::vector<std::string> breaks = {"\n", "\r\n", "\r"};
+  struct Case {
+    const char* name;
+    TReadOptions options;
+  };
+  const Case cases[] = {
+      {"semicolon", {}},
+      {"comma, header row", {.separator = ',', .skipFirstLine = true}},
+      {"tab", {.separator = '\t'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sep(1, c.options.separator);
+    std::mt19937 random(5);
+    auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    std::string text;
+    for (int line = 0; line < 700; ++line) {
+      switch (random() % 8) {
+        case 0:
+          text += pick(captions);  // one field: skipped
+          break;
+        case 1:
+          break;  // an empty line
+        case 2:
+          text += pick(captions) + sep + pick(captions) + sep + "3" + sep + "more";
+          break;
+        default:
+          text += pick(captions) + sep + pick(captions);
+      }
+      text += pick(breaks);
+    }
+    TLvlGraph read;
+    const TReadReport report = ReadGraphFile(read, Write("mixed.csv", text), c.options);
+
+    TLvlGraph expected;
+    int64_t skipped = 0;
+    const std::vector<std::string_view> lines = SplitLines(text);
+    for (size_t i = c.options.skipFirstLine ? 1 : 0; i < lines.size(); ++i) {
+      const std::vector<std::string_view> fields = SplitFields(lines[i], c.options.separator);
+      if (fields.size() < 2)
+        ++skipped;
+      else
+        expected.GetEdge(fields[1], fields[0], true);
+    }
+    EXPECT_EQ(report.lineCount, static_cast<int64_t>(lines.size()));
+    EXPECT_EQ(static_cast<int64_t>(report.skippedLines.size()), skipped);
+    ASSERT_EQ(read.NodeCount(), expected.NodeCount());
+    for (int32_t i = 0; i < read.NodeCount(); ++i) {
+      ASSERT_EQ(read.Nodes(i)->Caption(), expected.Nodes(i)->Caption()) << "node " << i;
+      ASSERT_EQ(read.Nodes(i)->InEdgeCount(), expected.Nodes(i)->InEdgeCount()) << "node " << i;
+    }
+    EXPECT_EQ(test::DescribeEdges(read), test::DescribeEdges(expected));
   }
 }
 
