@@ -182,7 +182,8 @@ void TCustomLvlGraphControl::PaintSteps(QPainter& painter, const QRect& backgrou
     ~TCanvasReset() { canvas = nullptr; }
   } canvasReset{canvas_};
   canvas_ = &painter;
-  const auto run = [&](TLvlGraphDrawStep step) { return step >= first && step <= last && DoDrawStep(step); };
+  const auto inRange = [&](TLvlGraphDrawStep step) { return step >= first && step <= last; };
+  const auto run = [&](TLvlGraphDrawStep step) { return inRange(step) && DoDrawStep(step); };
   if (run(lgdsBackground)) painter.fillRect(background, ToQColor(color_));
   const int32_t textHeight = QFontMetrics(painter.font()).height();
   if (run(lgdsHeader) && !caption_.isEmpty()) {
@@ -195,7 +196,7 @@ void TCustomLvlGraphControl::PaintSteps(QPainter& painter, const QRect& backgrou
   }
   ComputeEdgeCoords();
   if (run(lgdsNormalEdges)) DrawEdges(painter, false);
-  if (first <= lgdsNodeCaptions && last >= lgdsNodeCaptions) {
+  if (inRange(lgdsNodeCaptions)) {
     edgeQuantities_.clear();
     if (DoDrawStep(lgdsNodeCaptions)) {
       DrawCaptions(painter, textHeight);

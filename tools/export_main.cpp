@@ -177,8 +177,6 @@ int Export(const TExportOptions& options) {
     std::fprintf(stderr, "  nodes %d (hidden %lld), edges %lld, levels %d, crossings %lld\n", graph.NodeCount(),
                  static_cast<long long>(hidden), static_cast<long long>(edges), graph.LevelCount(),
                  static_cast<long long>(CountLevelCrossings(graph)));
-  }
-  if (times.Reports()) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::fprintf(stderr, "  peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
