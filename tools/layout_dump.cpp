@@ -70,6 +70,29 @@ private:
   std::string out_;
 };
 
+// What the dump writes of an edge.
+struct TEdgeRow {
+  int32_t source;
+  int32_t target;
+  float weight;
+  bool backEdge;
+};
+
+// Every edge in the dump's order (per node by index, its out-edges in list order), gathered
+// in a loop of its own: at a million edges each edge and its target node are random trips to
+// memory, and a short loop keeps many of them in flight where the writing between them kept
+// one.
+std::vector<TEdgeRow> EdgeRows(const TLvlGraph& graph, const TNodeIndex& indexOf) {
+  size_t count = 0;
+  for (int32_t i = 0; i < graph.NodeCount(); ++i) count += graph.Nodes(i)->OutEdgeList().Items().size();
+  std::vector<TEdgeRow> rows;
+  rows.reserve(count);
+  for (int32_t i = 0; i < graph.NodeCount(); ++i)
+    for (const TLvlGraphEdge* edge : graph.Nodes(i)->OutEdgeList())
+      rows.push_back({i, indexOf.Of(edge->Target()), edge->Weight(), edge->BackEdge()});
+  return rows;
+}
+
 }  // namespace
 
 void WriteLayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header,
@@ -122,16 +145,15 @@ void WriteLayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header
     out << ']';
   }
   out << "],\"edges\":[";
-  bool first = true;
-  for (int32_t i = 0; i < graph.NodeCount(); ++i)
-    for (const TLvlGraphEdge* edge : graph.Nodes(i)->OutEdgeList()) {
-      if (!first) out << ',';
-      first = false;
-      out << "{\"source\":" << i << ",\"target\":" << indexOf.Of(edge->Target())
-          << ",\"back_edge\":" << edge->BackEdge() << ",\"weight\":";
-      out.Number(edge->Weight()) << '}';
-      out.Mark();
-    }
+  const std::vector<TEdgeRow> edges = EdgeRows(graph, indexOf);
+  for (size_t k = 0; k < edges.size(); ++k) {
+    const TEdgeRow& edge = edges[k];
+    if (k > 0) out << ',';
+    out << "{\"source\":" << edge.source << ",\"target\":" << edge.target << ",\"back_edge\":" << edge.backEdge
+        << ",\"weight\":";
+    out.Number(edge.weight) << '}';
+    out.Mark();
+  }
   out << "]}\n";
   out.Flush();
 }
