@@ -78,18 +78,32 @@ struct TEdgeRow {
   bool backEdge;
 };
 
-// Every edge in the dump's order (per node by index, its out-edges in list order), gathered
-// in a loop of its own: at a million edges each edge and its target node are random trips to
-// memory, and a short loop keeps many of them in flight where the writing between them kept
-// one.
+// Every edge in the dump's order (per node by index, its out-edges in list order). At a
+// million edges each edge, its target node and that node's place in the node list are
+// random trips to memory; gathered in short loops of their own, one kind of trip per loop,
+// many of them are under way at once, where the writing between them kept one.
 std::vector<TEdgeRow> EdgeRows(const TLvlGraph& graph, const TNodeIndex& indexOf) {
-  size_t count = 0;
-  for (int32_t i = 0; i < graph.NodeCount(); ++i) count += graph.Nodes(i)->OutEdgeList().Items().size();
   std::vector<TEdgeRow> rows;
-  rows.reserve(count);
+  std::vector<const TLvlGraphEdge*> edges;
+  {
+    size_t count = 0;
+    for (const TLvlGraphNode* node : graph.NodeList()) count += node->OutEdgeList().Items().size();
+    rows.reserve(count);
+    edges.reserve(count);
+  }
   for (int32_t i = 0; i < graph.NodeCount(); ++i)
-    for (const TLvlGraphEdge* edge : graph.Nodes(i)->OutEdgeList())
-      rows.push_back({i, indexOf.Of(edge->Target()), edge->Weight(), edge->BackEdge()});
+    for (const TLvlGraphEdge* edge : graph.Nodes(i)->OutEdgeList()) {
+      rows.push_back({i, 0, 0, false});
+      edges.push_back(edge);
+    }
+  std::vector<const TLvlGraphNode*> targets(edges.size());
+  for (size_t k = 0; k < edges.size(); ++k) {
+    const TLvlGraphEdge* edge = edges[k];
+    targets[k] = edge->Target();
+    rows[k].weight = edge->Weight();
+    rows[k].backEdge = edge->BackEdge();
+  }
+  for (size_t k = 0; k < targets.size(); ++k) rows[k].target = indexOf.Of(targets[k]);
   return rows;
 }
 
