@@ -483,6 +483,9 @@ private:
   void UseCaptionFont(const QFont& font);
   int32_t CaptionWidth(const std::string& caption);
   int32_t ColumnWidth(const TLvlGraphLevel& level, int32_t nodeWidth);
+  // The ColumnWidth of every level, the captions not measured yet measured together with
+  // `font`, the caption font, on several threads.
+  std::vector<int32_t> ColumnWidths(const QFont& font, int32_t nodeWidth);
   void OnScrollBarAction(Qt::Orientation orientation, int action);
   // One axis of the wheel: the new offset for `delta`, keeping the remainder in `remainder`
   // with PreciseWheel.

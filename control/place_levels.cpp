@@ -2,6 +2,7 @@
 // measured here, the positions are ColumnPositions'.
 
 #include <QFontMetrics>
+#include <thread>
 
 #include "control/caption_layout.h"
 #include "control/lvl_graph_control.h"
@@ -12,26 +13,85 @@
 
 namespace gozinto {
 
-// The narrowest a column may be grows with its node count, up to 20 nodes.
+namespace {
+
+// The narrowest a column may be is this text's width: it grows with the level's node count,
+// up to 20 nodes.
+std::string ColumnSample(const TLvlGraphLevel& level) { return "NodeX" + std::string(std::min(level.Count(), 20), 'j'); }
+
+}  // namespace
+
 int32_t TCustomLvlGraphControl::ColumnWidth(const TLvlGraphLevel& level, int32_t nodeWidth) {
-  const std::string sample = "NodeX" + std::string(std::min(level.Count(), 20), 'j');
-  int32_t width = std::max(nodeWidth, CaptionWidth(sample));
+  int32_t width = std::max(nodeWidth, CaptionWidth(ColumnSample(level)));
   for (const TLvlGraphNode* node : level.NodeList())
     if (node->Visible()) width = std::max(width, CaptionWidth(node->Caption()));
   return width;
 }
 
+std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int32_t nodeWidth) {
+  // The cache entry of every visible node's caption, level by level; the new entries are
+  // measured below. (Pointers to entries outlive a rehash, iterators do not.)
+  using TEntry = std::pair<const std::string, int32_t>*;
+  std::vector<TEntry> entries;
+  std::vector<size_t> levelEnds;
+  std::vector<TEntry> fresh;
+  std::vector<const std::string*> texts;
+  for (const TLvlGraphLevel* level : graph_->LevelList()) {
+    for (const TLvlGraphNode* node : level->NodeList()) {
+      if (!node->Visible()) continue;
+      const auto [at, added] = captionWidths_.try_emplace(node->Caption(), 0);
+      const TEntry entry = &*at;
+      entries.push_back(entry);
+      if (added) {
+        fresh.push_back(entry);
+        texts.push_back(&entry->first);
+      }
+    }
+    levelEnds.push_back(entries.size());
+  }
+  std::vector<int64_t> measured;
+  try {
+    measured = TextWidths(font, texts, static_cast<int>(std::thread::hardware_concurrency()));
+  } catch (...) {
+    for (const TEntry entry : fresh) captionWidths_.erase(captionWidths_.find(entry->first));
+    throw;
+  }
+  // A caption too wide for the drawing leaves the cache, so that the walk of ColumnWidth
+  // measures it again and raises the error where it meets it.
+  bool tooWide = false;
+  for (size_t k = 0; k < fresh.size(); ++k) {
+    if (measured[k] <= kMaxTextWidth) {
+      fresh[k]->second = static_cast<int32_t>(measured[k]);
+    } else {
+      captionWidths_.erase(captionWidths_.find(fresh[k]->first));
+      tooWide = true;
+    }
+  }
+  std::vector<int32_t> widths;
+  widths.reserve(levelEnds.size());
+  size_t k = 0;
+  for (const TLvlGraphLevel* level : graph_->LevelList()) {
+    if (tooWide) {
+      widths.push_back(ColumnWidth(*level, nodeWidth));
+      continue;
+    }
+    int32_t width = std::max(nodeWidth, CaptionWidth(ColumnSample(*level)));
+    for (const size_t end = levelEnds[widths.size()]; k < end; ++k) width = std::max(width, entries[k]->second);
+    widths.push_back(width);
+  }
+  return widths;
+}
+
 void TCustomLvlGraphControl::PlaceLevels(int32_t textHeight) {
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   // Measured with a font of its own: the paint's font stays as it is.
-  UseCaptionFont(FontWithHeight(font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f)));
+  const QFont captionFont =
+      FontWithHeight(font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f));
+  UseCaptionFont(captionFont);
   // Sized once for every caption: growing it step by step rehashed it some twenty times.
   captionWidths_.reserve(static_cast<size_t>(graph_->NodeCount()));
 
-  std::vector<int32_t> widths;
-  widths.reserve(static_cast<size_t>(graph_->LevelCount()));
-  for (const TLvlGraphLevel* level : graph_->LevelList()) widths.push_back(ColumnWidth(*level, style.Width()));
-  const std::vector<int32_t> positions = ColumnPositions(widths, CaptionLayoutOf(style));
+  const std::vector<int32_t> positions = ColumnPositions(ColumnWidths(captionFont, style.Width()), CaptionLayoutOf(style));
   for (size_t i = 0; i < positions.size(); ++i) graph_->Levels(static_cast<int32_t>(i))->SetDrawPosition(positions[i]);
 }
 

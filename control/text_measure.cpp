@@ -1,6 +1,11 @@
 #include "control/text_measure.h"
 
 #include <QFontMetrics>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace gozinto {
 
@@ -29,6 +34,59 @@ int64_t TextWidth(const QFontMetrics& metrics, const QString& text) {
     start += length;
   }
   return width;
+}
+
+}  // namespace gozinto
+
+namespace gozinto {
+
+namespace {
+
+// A copy of `font` with a private part of its own. Plain copies share theirs, and the font
+// engine it holds belongs to one thread: threads sharing it would take it from each other
+// on every measure. A change and its undo make the copy detach; the resolve mask is put back
+// so that the copy equals the font in every respect.
+QFont DetachedCopy(const QFont& font) {
+  QFont copy(font);
+  const QFont::Weight weight = copy.weight();
+  copy.setWeight(weight == QFont::Normal ? QFont::Bold : QFont::Normal);
+  copy.setWeight(weight);
+  copy.setResolveMask(font.resolveMask());
+  return copy;
+}
+
+}  // namespace
+
+std::vector<int64_t> TextWidths(const QFont& font, std::span<const std::string* const> texts, int threads) {
+  // Texts are handed out in chunks: few enough trips to the shared counter, small enough that
+  // the threads end together.
+  constexpr size_t kChunk = 256;
+  std::vector<int64_t> widths(texts.size());
+  std::atomic<size_t> next{0};
+  std::mutex failure;
+  std::exception_ptr error;
+  auto measure = [&](const QFont& own) {
+    try {
+      const QFontMetrics metrics(own);
+      for (size_t start; (start = next.fetch_add(kChunk)) < texts.size();)
+        for (size_t k = start; k < std::min(start + kChunk, texts.size()); ++k)
+          widths[k] = TextWidth(metrics, QString::fromUtf8(*texts[k]));
+    } catch (...) {
+      next = texts.size();
+      const std::lock_guard lock(failure);
+      if (!error) error = std::current_exception();
+    }
+  };
+  const size_t helpers = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)) - 1, texts.size() / kChunk / 2);
+  {
+    std::vector<QFont> fonts;
+    for (size_t t = 0; t < helpers; ++t) fonts.push_back(DetachedCopy(font));
+    std::vector<std::jthread> pool;
+    for (const QFont& own : fonts) pool.emplace_back(measure, std::cref(own));
+    measure(font);
+  }
+  if (error) std::rethrow_exception(error);
+  return widths;
 }
 
 }  // namespace gozinto

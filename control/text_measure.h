@@ -6,6 +6,9 @@
 #include <QFontMetrics>
 #include <QString>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace gozinto {
 
@@ -19,5 +22,11 @@ inline constexpr int64_t kMaxTextWidth = (int64_t{1} << 24) - 1;
 /// around): a text that could pass it is measured in pieces, which may differ from one
 /// measure by the sub-pixel rounding of each piece.
 int64_t TextWidth(const QFontMetrics& metrics, const QString& text);
+
+/// The TextWidth of each UTF-8 text with `font`, in the texts' order: the widths one
+/// QFontMetrics(font) gives, measured on up to `threads` threads (the calling one among
+/// them), each with a copy of the font and so a font engine of its own. Few texts are
+/// measured on the calling thread alone.
+std::vector<int64_t> TextWidths(const QFont& font, std::span<const std::string* const> texts, int threads);
 
 }  // namespace gozinto

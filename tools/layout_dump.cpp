@@ -70,6 +70,43 @@ private:
   std::string out_;
 };
 
+// What the dump writes of an edge.
+struct TEdgeRow {
+  int32_t source;
+  int32_t target;
+  float weight;
+  bool backEdge;
+};
+
+// Every edge in the dump's order (per node by index, its out-edges in list order). At a
+// million edges each edge, its target node and that node's place in the node list are
+// random trips to memory; gathered in short loops of their own, one kind of trip per loop,
+// many of them are under way at once, where the writing between them kept one.
+std::vector<TEdgeRow> EdgeRows(const TLvlGraph& graph, const TNodeIndex& indexOf) {
+  std::vector<TEdgeRow> rows;
+  std::vector<const TLvlGraphEdge*> edges;
+  {
+    size_t count = 0;
+    for (const TLvlGraphNode* node : graph.NodeList()) count += node->OutEdgeList().Items().size();
+    rows.reserve(count);
+    edges.reserve(count);
+  }
+  for (int32_t i = 0; i < graph.NodeCount(); ++i)
+    for (const TLvlGraphEdge* edge : graph.Nodes(i)->OutEdgeList()) {
+      rows.push_back({i, 0, 0, false});
+      edges.push_back(edge);
+    }
+  std::vector<const TLvlGraphNode*> targets(edges.size());
+  for (size_t k = 0; k < edges.size(); ++k) {
+    const TLvlGraphEdge* edge = edges[k];
+    targets[k] = edge->Target();
+    rows[k].weight = edge->Weight();
+    rows[k].backEdge = edge->BackEdge();
+  }
+  for (size_t k = 0; k < targets.size(); ++k) rows[k].target = indexOf.Of(targets[k]);
+  return rows;
+}
+
 }  // namespace
 
 void WriteLayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header,
@@ -122,16 +159,15 @@ void WriteLayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header
     out << ']';
   }
   out << "],\"edges\":[";
-  bool first = true;
-  for (int32_t i = 0; i < graph.NodeCount(); ++i)
-    for (const TLvlGraphEdge* edge : graph.Nodes(i)->OutEdgeList()) {
-      if (!first) out << ',';
-      first = false;
-      out << "{\"source\":" << i << ",\"target\":" << indexOf.Of(edge->Target())
-          << ",\"back_edge\":" << edge->BackEdge() << ",\"weight\":";
-      out.Number(edge->Weight()) << '}';
-      out.Mark();
-    }
+  const std::vector<TEdgeRow> edges = EdgeRows(graph, indexOf);
+  for (size_t k = 0; k < edges.size(); ++k) {
+    const TEdgeRow& edge = edges[k];
+    if (k > 0) out << ',';
+    out << "{\"source\":" << edge.source << ",\"target\":" << edge.target << ",\"back_edge\":" << edge.backEdge
+        << ",\"weight\":";
+    out.Number(edge.weight) << '}';
+    out.Mark();
+  }
   out << "]}\n";
   out.Flush();
 }

@@ -84,6 +84,15 @@ std::string JsonString(std::string_view text) {
 
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
+  // Most captions are printable ASCII without quote or backslash: copied whole.
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  });
+  if (plain) {
+    out += text;
+    out += '"';
+    return;
+  }
   ForEachCodePoint(text, [&](int32_t c, std::string_view bytes) {
     switch (c) {
       case '"': out += "\\\""; break;

@@ -178,6 +178,31 @@ TEST(AutoLayoutTest, PlaceLevelsColumnsFromCaptionWidths) {
   }
 }
 
+// Enough new captions that they are measured on several threads: a column is as wide as
+// its widest caption wherever it stands in the level, also when a later run adds captions
+// to those already measured.
+TEST(AutoLayoutTest, ManyCaptionsMeasuredTogether) {
+  std::string lines;
+  for (int i = 0; i < 1500; ++i) lines += "Assembly;Part " + std::to_string(i) + (i == 1234 ? " WAVE AVAWAY" : "") + "\n";
+  auto control = test::ShowControl(lines);
+  control->NodeStyle()->SetCaptionScale(1);
+  control->NodeStyle()->SetCaptionPosition(lgncRight);
+  const QFontMetrics metrics(FontWithHeight(control->font(), 14));
+  auto secondLevelX = [&] {
+    int32_t widest = std::max(10, metrics.horizontalAdvance(QStringLiteral("NodeXjjjjjjjjjjjjjjjjjjjj")));
+    for (const TLvlGraphNode* node : control->Graph()->Levels(0)->NodeList())
+      widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(node->Caption())));
+    return 2 + 10 + 2 + widest + 2;
+  };
+  control->AutoLayout();
+  ASSERT_EQ(control->Graph()->Levels(0)->Count(), 1500);
+  EXPECT_EQ(control->Graph()->Levels(1)->DrawPosition(), secondLevelX());
+  ReadEdges(*control->Graph(), "Assembly;Part 1500 with a caption wider than all before it\n");
+  control->AutoLayout();
+  EXPECT_EQ(control->Graph()->Levels(1)->DrawPosition(), secondLevelX());
+  EXPECT_GT(control->Graph()->Levels(1)->DrawPosition(), 2 + 10 + 2 + metrics.horizontalAdvance(QStringLiteral("Part 1234 WAVE AVAWAY")) + 2);
+}
+
 TEST(AutoLayoutTest, ColouringFollowsTheNodeStyle) {
   auto control = test::ShowControl("B;A");
   control->AutoLayout();
