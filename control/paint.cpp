@@ -223,8 +223,10 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
                 paintStore_->edges);
   SelectEdges(paintStore_->edges, paintClip_, edgesToDraw_, edgeSlotsToDraw_);
   // The hit tests follow what was drawn: rebuilt now if the geometry changed, not at the
-  // next mouse move.
-  if (!rendering_) hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y());
+  // next mouse move. The store holds every edge in visiting order with its DrawnAt now, so
+  // the index compares arrays instead of visiting every edge.
+  if (!rendering_)
+    hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y(), paintStore_->edges.edges, paintStore_->edges.at);
 }
 
 void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
