@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "layout/edge_ends.h"
 #include "layout/node_index.h"
 
 namespace gozinto {
@@ -21,6 +22,11 @@ TRect32 EdgeReach(const TRect32& at, uint32_t thickness) {
                  Clamp32(int64_t{std::max(at.top, at.bottom)} + thickness)};
 }
 
+// The rows an edge's band reaches below its DrawnAt, its own included.
+uint32_t Thickness(float weight, float pixelPerWeight) {
+  return static_cast<uint32_t>(std::abs(int64_t{RoundHalfEven(weight * pixelPerWeight)}) + 1);
+}
+
 bool Touches(const QRect& clip, const TRect32& reach) {
   return reach.left <= clip.right() && reach.right >= clip.left() && reach.top <= clip.bottom() &&
          reach.bottom >= clip.top();
@@ -31,9 +37,6 @@ bool Holds(const QRect& clip, const TRect32& reach) {
          reach.bottom <= clip.bottom();
 }
 
-}  // namespace
-
-namespace {
 
 // Numbers the nodes and edges of `graph` as TEdgeEndsLinks describes, and lists the edges in
 // visiting order with their direction in `store`.
@@ -120,13 +123,9 @@ void Spread(const TNodeGeometry& nodes, uint32_t n, std::vector<uint32_t>& ends,
     set(ends[i], static_cast<int32_t>(int64_t{nodes.tops[n]} - scrollTop + (i + 1) * nodes.sizes[n] / (count + 1)));
 }
 
-}  // namespace
-
-void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& store) {
-  if (store.valid && store.inputs == inputs) return;
-  store.valid = false;
-  TEdgeEndsLinks& links = store.links;
-  if (!links.valid || links.graph != &graph || links.order != graph.NodeOrderSerial()) LinkEdgeEnds(graph, store);
+// The ends from the links, the elements read in the order they lie in memory.
+void ComputeEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdgeEnds& store) {
+  const TEdgeEndsLinks& links = store.links;
   const size_t nodeCount = links.levels.size();
   const size_t count = store.edges.size();
   // The elements read in the order they lie in memory: nodes by number, edges by address.
@@ -205,9 +204,90 @@ void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& st
   store.levelStarts.push_back(store.nodes.size());
   for (const uint32_t slot : links.byAddress) store.edges[slot]->SetDrawnAt(store.at[slot]);
   store.thickness.resize(count);
-  TRect32 reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (size_t i = 0; i < count; ++i) store.thickness[i] = Thickness(weights[i], scale);
+}
+
+// The ends as the elements give them: levels, nodes, their out- and in-edges, each end
+// written as it is found. Lists the edges in visiting order with their direction.
+void WalkEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdgeEnds& store) {
+  store.levelStarts.clear();
+  store.nodes.clear();
+  store.nodeTops.clear();
+  store.nodeSizes.clear();
+  store.edges.clear();
+  store.forward.clear();
+  const int32_t width = inputs.nodeWidth;
+  const float scale = inputs.pixelPerWeight;
+  const int32_t scrollLeft = inputs.basis.scrollLeft, scrollTop = inputs.basis.scrollTop;
+  for (const TLvlGraphLevel* level : graph.LevelList()) {
+    store.levelStarts.push_back(store.nodes.size());
+    for (const TLvlGraphNode* node : level->NodeList()) {
+      if (node->Visible()) {
+        store.nodes.push_back(node);
+        store.nodeTops.push_back(node->DrawPosition());
+        store.nodeSizes.push_back(node->DrawSize());
+      }
+      const int32_t center = static_cast<int32_t>(node->DrawCenter()) - scrollTop;
+      TBandSlices outSlices(center, node->OutWeight(), scale);
+      for (TLvlGraphEdge* edge : node->OutEdgeList()) {
+        const TLvlGraphNode* target = edge->Target();
+        const bool forward = target->Level()->Index() > level->Index();
+        int32_t x1 = level->DrawPosition() - scrollLeft;
+        int32_t x2 = target->Level()->DrawPosition() - scrollLeft;
+        if (forward) {
+          x1 += node->Visible() ? width : width / 2;
+          if (!target->Visible()) x2 += width / 2;
+        } else {
+          if (!node->Visible()) x1 += width / 2;
+          x2 += target->Visible() ? width : width / 2;
+        }
+        const TRect32 at = edge->DrawnAt();
+        edge->SetDrawnAt(TRect32{x1, outSlices.Next(edge->Weight()), x2, at.bottom});
+        store.edges.push_back(edge);
+        store.forward.push_back(forward ? 1 : 0);
+      }
+      TBandSlices inSlices(center, node->InWeight(), scale);
+      for (TLvlGraphEdge* edge : node->InEdgeList()) {
+        TRect32 at = edge->DrawnAt();
+        at.bottom = inSlices.Next(edge->Weight());
+        edge->SetDrawnAt(at);
+      }
+      if (inputs.spreadEdgeEnds) SpreadEdgeEnds(*node, scrollTop);
+    }
+  }
+  store.levelStarts.push_back(store.nodes.size());
+  // Only now are both ends of every edge known.
+  const size_t count = store.edges.size();
+  store.at.resize(count);
+  store.thickness.resize(count);
   for (size_t i = 0; i < count; ++i) {
-    store.thickness[i] = static_cast<uint32_t>(std::abs(int64_t{RoundHalfEven(weights[i] * scale)}) + 1);
+    const TLvlGraphEdge* edge = store.edges[i];
+    store.at[i] = edge->DrawnAt();
+    store.thickness[i] = Thickness(edge->Weight(), scale);
+  }
+}
+
+}  // namespace
+
+void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& store) {
+  if (store.valid && store.inputs == inputs) return;
+  store.valid = false;
+  TEdgeEndsLinks& links = store.links;
+  const uint64_t order = graph.NodeOrderSerial();
+  const bool linked = links.valid && links.graph == &graph && links.order == order;
+  // Linking costs about two walks: it pays from the second store of the same elements on
+  // (a paint after a move, a scroll, a weight); the first one after a change of them (a
+  // layout, the single paint of an export) walks.
+  if (linked || (store.walkedGraph == &graph && store.walkedOrder == order)) {
+    if (!linked) LinkEdgeEnds(graph, store);
+    ComputeEdgeEnds(graph, inputs, store);
+  } else {
+    WalkEdgeEnds(graph, inputs, store);
+    store.walkedGraph = &graph;
+    store.walkedOrder = order;
+  }
+  TRect32 reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (size_t i = 0; i < store.at.size(); ++i) {
     const TRect32 one = EdgeReach(store.at[i], store.thickness[i]);
     reach = TRect32{std::min(reach.left, one.left), std::min(reach.top, one.top), std::max(reach.right, one.right),
                     std::max(reach.bottom, one.bottom)};
@@ -217,6 +297,7 @@ void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& st
   store.inputs = inputs;
   store.valid = true;
 }
+
 
 void SelectEdges(const TStoredEdgeEnds& store, const QRect& clip, std::vector<TLvlGraphEdge*>& edges,
                  std::vector<uint32_t>& places) {

@@ -74,6 +74,9 @@ struct TStoredEdgeEnds {
   bool valid = false;
   TEdgeEndsInputs inputs;
   TEdgeEndsLinks links;
+  // The elements the last walk without links saw: the next store of the same ones links them.
+  const TLvlGraph* walkedGraph = nullptr;
+  uint64_t walkedOrder = 0;
   std::vector<size_t> levelStarts;
   std::vector<const TLvlGraphNode*> nodes;
   std::vector<int32_t> nodeTops;
@@ -152,6 +155,7 @@ struct TPaintStore {
   void Forget() {
     edges.valid = false;
     edges.links.valid = false;
+    edges.walkedGraph = nullptr;
     captions.valid = false;
     captions.widthsValid = false;
   }

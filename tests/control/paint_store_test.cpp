@@ -258,37 +258,43 @@ TEST(PaintStoreTest, StoredEdgeEndsAreThoseOfThePlainWalkOnRandomGraphs) {
         }
         default: changeGeometry();
       }
-      TEdgeEndsInputs inputs{TStoreBasis{&graph, graph.NodeOrderSerial(), graph.GeometrySerial(),
-                                         static_cast<int32_t>(uniform(0, 50)), static_cast<int32_t>(uniform(0, 50))},
-                             static_cast<int32_t>(uniform(1, 30)), uniform(0, 1) ? 1.0f : 2.5f, uniform(0, 1) == 1};
-      const std::vector<TRect32> expected = PlainEdgeEnds(graph, inputs);
-      // Every end written elsewhere first: the store must put all of them back.
-      for (TLvlGraphNode* node : graph.NodeList())
-        for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetDrawnAt({-1, -2, -3, -4});
-      inputs.basis.geometry = graph.GeometrySerial();
-      StoreEdgeEnds(graph, inputs, store);
-      ASSERT_TRUE(DrawnAts(graph) == expected);
-      ASSERT_TRUE(store.at == expected);
-      ASSERT_EQ(store.inputs.basis.geometry, graph.GeometrySerial());
-      size_t slot = 0, visible = 0;
-      for (int32_t l = 0; l < graph.LevelCount(); ++l) {
-        ASSERT_EQ(store.levelStarts[l], visible);
-        for (const TLvlGraphNode* node : graph.Levels(l)->NodeList()) {
-          if (node->Visible()) {
-            ASSERT_EQ(store.nodes[visible], node);
-            ASSERT_EQ(store.nodeTops[visible], node->DrawPosition());
-            ASSERT_EQ(store.nodeSizes[visible++], node->DrawSize());
-          }
-          for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
-            ASSERT_EQ(store.edges[slot], edge);
-            ASSERT_EQ(store.forward[slot] == 1, edge->Target()->Level()->Index() > l);
-            ASSERT_EQ(store.thickness[slot++],
-                      static_cast<uint32_t>(RoundHalfEven(edge->Weight() * inputs.pixelPerWeight) + 1));
+      // The first store after a change of the elements walks them; the second of the same
+      // elements, after a change of places and weights, links them; later ones reuse the links.
+      for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "as changed");
+        if (moved) changeGeometry();
+        TEdgeEndsInputs inputs{TStoreBasis{&graph, graph.NodeOrderSerial(), graph.GeometrySerial(),
+                                           static_cast<int32_t>(uniform(0, 50)), static_cast<int32_t>(uniform(0, 50))},
+                               static_cast<int32_t>(uniform(1, 30)), uniform(0, 1) ? 1.0f : 2.5f, uniform(0, 1) == 1};
+        const std::vector<TRect32> expected = PlainEdgeEnds(graph, inputs);
+        // Every end written elsewhere first: the store must put all of them back.
+        for (TLvlGraphNode* node : graph.NodeList())
+          for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetDrawnAt({-1, -2, -3, -4});
+        inputs.basis.geometry = graph.GeometrySerial();
+        StoreEdgeEnds(graph, inputs, store);
+        ASSERT_TRUE(DrawnAts(graph) == expected);
+        ASSERT_TRUE(store.at == expected);
+        ASSERT_EQ(store.inputs.basis.geometry, graph.GeometrySerial());
+        size_t slot = 0, visible = 0;
+        for (int32_t l = 0; l < graph.LevelCount(); ++l) {
+          ASSERT_EQ(store.levelStarts[l], visible);
+          for (const TLvlGraphNode* node : graph.Levels(l)->NodeList()) {
+            if (node->Visible()) {
+              ASSERT_EQ(store.nodes[visible], node);
+              ASSERT_EQ(store.nodeTops[visible], node->DrawPosition());
+              ASSERT_EQ(store.nodeSizes[visible++], node->DrawSize());
+            }
+            for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
+              ASSERT_EQ(store.edges[slot], edge);
+              ASSERT_EQ(store.forward[slot] == 1, edge->Target()->Level()->Index() > l);
+              ASSERT_EQ(store.thickness[slot++],
+                        static_cast<uint32_t>(RoundHalfEven(edge->Weight() * inputs.pixelPerWeight) + 1));
+            }
           }
         }
+        ASSERT_EQ(slot, store.edges.size());
+        ASSERT_EQ(store.levelStarts.back(), visible);
       }
-      ASSERT_EQ(slot, store.edges.size());
-      ASSERT_EQ(store.levelStarts.back(), visible);
     }
   }
 }
