@@ -223,22 +223,32 @@ void TCustomLvlGraphControl::ComputeEdgeCoords() {
                 paintStore_->edges);
   SelectEdges(paintStore_->edges, paintClip_, edgesToDraw_, edgeSlotsToDraw_);
   // The hit tests follow what was drawn: rebuilt now if the geometry changed, not at the
-  // next mouse move.
-  if (!rendering_) hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y());
+  // next mouse move. The store holds every edge in visiting order with its DrawnAt now, so
+  // the index compares arrays instead of visiting every edge.
+  if (!rendering_)
+    hitIndex_.Follow(*graph_, edgeOffset_.x(), edgeOffset_.y(), paintStore_->edges.edges, paintStore_->edges.at);
 }
 
 void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
   if (DrawEdgesCollapsed(painter, highlighted)) return;
+  // Without highlighted edges the highlighted pass draws nothing and the other needs not ask.
+  const bool anyHighlighted = graph_->HighlightedEdgeCount() > 0;
+  if (highlighted && !anyHighlighted) return;
   const TLvlGraphEdgeStyle& style = *edgeStyleRef_;
+  // Which way each edge runs is stored, unless a draw-step handler has moved something since.
+  const TStoredEdgeEnds& stored = paintStore_->edges;
+  const bool storedHoldsNow = stored.valid && stored.inputs.basis.geometry == graph_->GeometrySerial();
   painter.save();
   // Curves look better smoothed; straight lines stay crisp on their pixels.
   // Zoomed out, thousands of edges share a pixel: smoothing them costs much and shows nothing.
   painter.setRenderHint(QPainter::Antialiasing, style.Shape() == lgesCurved && zoom_ >= 0.5f);
   painter.setBrush(Qt::NoBrush);
-  for (TLvlGraphEdge* edge : edgesToDraw_) {
-    if (edge->Highlighted() != highlighted) continue;
-    const TGraphicsColor color = IsForward(edge) ? (highlighted ? style.HighlightColor() : style.Color())
-                                                 : (highlighted ? style.BackHighlightColor() : style.BackColor());
+  for (size_t i = 0; i < edgesToDraw_.size(); ++i) {
+    TLvlGraphEdge* edge = edgesToDraw_[i];
+    if (anyHighlighted && edge->Highlighted() != highlighted) continue;
+    const bool forward = storedHoldsNow ? stored.forward[edgeSlotsToDraw_[i]] != 0 : IsForward(edge);
+    const TGraphicsColor color = forward ? (highlighted ? style.HighlightColor() : style.Color())
+                                         : (highlighted ? style.BackHighlightColor() : style.BackColor());
     QPen pen = painter.pen();
     pen.setColor(ToQColor(color));
     painter.setPen(pen);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "layout/edge_ends.h"
+#include "layout/node_index.h"
 
 namespace gozinto {
 
@@ -20,6 +22,11 @@ TRect32 EdgeReach(const TRect32& at, uint32_t thickness) {
                  Clamp32(int64_t{std::max(at.top, at.bottom)} + thickness)};
 }
 
+// The rows an edge's band reaches below its DrawnAt, its own included.
+uint32_t Thickness(float weight, float pixelPerWeight) {
+  return static_cast<uint32_t>(std::abs(int64_t{RoundHalfEven(weight * pixelPerWeight)}) + 1);
+}
+
 bool Touches(const QRect& clip, const TRect32& reach) {
   return reach.left <= clip.right() && reach.right >= clip.left() && reach.top <= clip.bottom() &&
          reach.bottom >= clip.top();
@@ -30,11 +37,179 @@ bool Holds(const QRect& clip, const TRect32& reach) {
          reach.bottom <= clip.bottom();
 }
 
-}  // namespace
 
-void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& store) {
-  if (store.valid && store.inputs == inputs) return;
-  store.valid = false;
+// Numbers the nodes and edges of `graph` as TEdgeEndsLinks describes, and lists the edges in
+// visiting order with their direction in `store`.
+void LinkEdgeEnds(const TLvlGraph& graph, TStoredEdgeEnds& store) {
+  TEdgeEndsLinks& links = store.links;
+  const TNodeIndex index(graph);
+  const auto nodeCount = static_cast<size_t>(graph.NodeCount());
+  links.valid = false;
+  links.visit.clear();
+  links.levelStarts.clear();
+  links.sources.clear();
+  links.targets.clear();
+  links.outStarts.clear();
+  links.levels.assign(nodeCount, 0);
+  store.edges.clear();
+  store.forward.clear();
+  for (const TLvlGraphLevel* level : graph.LevelList()) {
+    links.levelStarts.push_back(links.visit.size());
+    for (const TLvlGraphNode* node : level->NodeList()) {
+      const auto n = static_cast<uint32_t>(index.Of(node));
+      links.visit.push_back(n);
+      links.levels[n] = static_cast<uint32_t>(level->Index());
+      links.outStarts.push_back(static_cast<uint32_t>(store.edges.size()));
+      for (TLvlGraphEdge* edge : node->OutEdgeList()) {
+        store.edges.push_back(edge);
+        links.sources.push_back(n);
+        links.targets.push_back(static_cast<uint32_t>(index.Of(edge->Target())));
+      }
+    }
+  }
+  links.levelStarts.push_back(links.visit.size());
+  const size_t count = store.edges.size();
+  links.outStarts.push_back(static_cast<uint32_t>(count));
+  store.forward.resize(count);
+  for (size_t i = 0; i < count; ++i)
+    store.forward[i] = links.levels[links.targets[i]] > links.levels[links.sources[i]] ? 1 : 0;
+  // The slots by the edges' addresses, to find each node's in-edges among them.
+  std::vector<std::pair<const TLvlGraphEdge*, uint32_t>> byAddress(count);
+  for (size_t i = 0; i < count; ++i) byAddress[i] = {store.edges[i], static_cast<uint32_t>(i)};
+  std::sort(byAddress.begin(), byAddress.end(), [](const auto& a, const auto& b) {
+    return std::less<const TLvlGraphEdge*>()(a.first, b.first);
+  });
+  links.byAddress.resize(count);
+  for (size_t i = 0; i < count; ++i) links.byAddress[i] = byAddress[i].second;
+  links.inStarts.assign(nodeCount + 1, 0);
+  links.inSlots.clear();
+  links.inSlots.reserve(count);
+  for (size_t n = 0; n < nodeCount; ++n) {
+    links.inStarts[n] = static_cast<uint32_t>(links.inSlots.size());
+    for (const TLvlGraphEdge* edge : graph.Nodes(static_cast<int32_t>(n))->InEdgeList()) {
+      // Every in-edge is some node's out-edge: it is among the slots.
+      const auto found = std::lower_bound(
+          byAddress.begin(), byAddress.end(), edge,
+          [](const auto& entry, const TLvlGraphEdge* e) { return std::less<const TLvlGraphEdge*>()(entry.first, e); });
+      links.inSlots.push_back(found->second);
+    }
+  }
+  links.inStarts[nodeCount] = static_cast<uint32_t>(links.inSlots.size());
+  links.graph = &graph;
+  links.order = graph.NodeOrderSerial();
+  links.valid = true;
+}
+
+// What a store reads of the nodes, by node number.
+struct TNodeGeometry {
+  std::vector<int32_t> tops;
+  std::vector<int32_t> sizes;
+  std::vector<float> inWeights;
+  std::vector<float> outWeights;
+  std::vector<uint8_t> visible;
+  int64_t Center(uint32_t n) const { return int64_t{tops[n]} + sizes[n] / 2; }
+};
+
+// SpreadEdgeEnds on the arrays: the slots `ends` of one side of node n, ordered by their other
+// ends' centres (equal ones in list order), get evenly spaced rows inside the node.
+template <typename TOtherEnd, typename TSet>
+void Spread(const TNodeGeometry& nodes, uint32_t n, std::vector<uint32_t>& ends, int32_t scrollTop,
+            TOtherEnd otherEnd, TSet set) {
+  if (ends.size() < 2) return;
+  std::stable_sort(ends.begin(), ends.end(),
+                   [&](uint32_t a, uint32_t b) { return nodes.Center(otherEnd(a)) < nodes.Center(otherEnd(b)); });
+  const auto count = static_cast<int64_t>(ends.size());
+  for (int64_t i = 0; i < count; ++i)
+    set(ends[i], static_cast<int32_t>(int64_t{nodes.tops[n]} - scrollTop + (i + 1) * nodes.sizes[n] / (count + 1)));
+}
+
+// The ends from the links, the elements read in the order they lie in memory.
+void ComputeEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdgeEnds& store) {
+  const TEdgeEndsLinks& links = store.links;
+  const size_t nodeCount = links.levels.size();
+  const size_t count = store.edges.size();
+  // The elements read in the order they lie in memory: nodes by number, edges by address.
+  TNodeGeometry nodes{std::vector<int32_t>(nodeCount), std::vector<int32_t>(nodeCount),
+                      std::vector<float>(nodeCount), std::vector<float>(nodeCount), std::vector<uint8_t>(nodeCount)};
+  for (size_t n = 0; n < nodeCount; ++n) {
+    const TLvlGraphNode* node = graph.Nodes(static_cast<int32_t>(n));
+    nodes.tops[n] = node->DrawPosition();
+    nodes.sizes[n] = node->DrawSize();
+    nodes.inWeights[n] = node->InWeight();
+    nodes.outWeights[n] = node->OutWeight();
+    nodes.visible[n] = node->Visible() ? 1 : 0;
+  }
+  std::vector<float> weights(count);
+  for (const uint32_t slot : links.byAddress) weights[slot] = store.edges[slot]->Weight();
+  std::vector<int32_t> levelX(static_cast<size_t>(graph.LevelCount()));
+  for (int32_t l = 0; l < graph.LevelCount(); ++l) levelX[l] = graph.Levels(l)->DrawPosition();
+
+  const int32_t width = inputs.nodeWidth;
+  const float scale = inputs.pixelPerWeight;
+  const int32_t scrollLeft = inputs.basis.scrollLeft, scrollTop = inputs.basis.scrollTop;
+  store.at.resize(count);
+  store.levelStarts.clear();
+  store.nodes.clear();
+  store.nodeTops.clear();
+  store.nodeSizes.clear();
+  std::vector<uint32_t> side;
+  for (size_t l = 0; l + 1 < links.levelStarts.size(); ++l) {
+    store.levelStarts.push_back(store.nodes.size());
+    for (size_t v = links.levelStarts[l]; v < links.levelStarts[l + 1]; ++v) {
+      const uint32_t n = links.visit[v];
+      const bool visible = nodes.visible[n] != 0;
+      if (visible) {
+        store.nodes.push_back(graph.Nodes(static_cast<int32_t>(n)));
+        store.nodeTops.push_back(nodes.tops[n]);
+        store.nodeSizes.push_back(nodes.sizes[n]);
+      }
+      // Each edge gets a slice of the node's band as thick as its weight, in list order.
+      const int32_t center = static_cast<int32_t>(nodes.Center(n)) - scrollTop;
+      TBandSlices outSlices(center, nodes.outWeights[n], scale);
+      for (uint32_t slot = links.outStarts[v]; slot < links.outStarts[v + 1]; ++slot) {
+        const uint32_t target = links.targets[slot];
+        const bool targetVisible = nodes.visible[target] != 0;
+        int32_t x1 = levelX[l] - scrollLeft;
+        int32_t x2 = levelX[links.levels[target]] - scrollLeft;
+        if (store.forward[slot]) {
+          x1 += visible ? width : width / 2;
+          if (!targetVisible) x2 += width / 2;
+        } else {
+          if (!visible) x1 += width / 2;
+          x2 += targetVisible ? width : width / 2;
+        }
+        TRect32& at = store.at[slot];
+        at.left = x1;
+        at.top = outSlices.Next(weights[slot]);
+        at.right = x2;
+      }
+      TBandSlices inSlices(center, nodes.inWeights[n], scale);
+      for (uint32_t k = links.inStarts[n]; k < links.inStarts[n + 1]; ++k)
+        store.at[links.inSlots[k]].bottom = inSlices.Next(weights[links.inSlots[k]]);
+      if (inputs.spreadEdgeEnds && visible) {
+        if (nodes.outWeights[n] == 0) {
+          side.clear();
+          for (uint32_t slot = links.outStarts[v]; slot < links.outStarts[v + 1]; ++slot) side.push_back(slot);
+          Spread(nodes, n, side, scrollTop, [&](uint32_t slot) { return links.targets[slot]; },
+                 [&](uint32_t slot, int32_t y) { store.at[slot].top = y; });
+        }
+        if (nodes.inWeights[n] == 0) {
+          side.assign(links.inSlots.begin() + links.inStarts[n], links.inSlots.begin() + links.inStarts[n + 1]);
+          Spread(nodes, n, side, scrollTop, [&](uint32_t slot) { return links.sources[slot]; },
+                 [&](uint32_t slot, int32_t y) { store.at[slot].bottom = y; });
+        }
+      }
+    }
+  }
+  store.levelStarts.push_back(store.nodes.size());
+  for (const uint32_t slot : links.byAddress) store.edges[slot]->SetDrawnAt(store.at[slot]);
+  store.thickness.resize(count);
+  for (size_t i = 0; i < count; ++i) store.thickness[i] = Thickness(weights[i], scale);
+}
+
+// The ends as the elements give them: levels, nodes, their out- and in-edges, each end
+// written as it is found. Lists the edges in visiting order with their direction.
+void WalkEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdgeEnds& store) {
   store.levelStarts.clear();
   store.nodes.clear();
   store.nodeTops.clear();
@@ -52,7 +227,6 @@ void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& st
         store.nodeTops.push_back(node->DrawPosition());
         store.nodeSizes.push_back(node->DrawSize());
       }
-      // Each edge gets a slice of the node's band as thick as its weight, in list order.
       const int32_t center = static_cast<int32_t>(node->DrawCenter()) - scrollTop;
       TBandSlices outSlices(center, node->OutWeight(), scale);
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
@@ -86,11 +260,34 @@ void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& st
   const size_t count = store.edges.size();
   store.at.resize(count);
   store.thickness.resize(count);
-  TRect32 reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   for (size_t i = 0; i < count; ++i) {
     const TLvlGraphEdge* edge = store.edges[i];
     store.at[i] = edge->DrawnAt();
-    store.thickness[i] = static_cast<uint32_t>(std::abs(int64_t{RoundHalfEven(edge->Weight() * scale)}) + 1);
+    store.thickness[i] = Thickness(edge->Weight(), scale);
+  }
+}
+
+}  // namespace
+
+void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& store) {
+  if (store.valid && store.inputs == inputs) return;
+  store.valid = false;
+  TEdgeEndsLinks& links = store.links;
+  const uint64_t order = graph.NodeOrderSerial();
+  const bool linked = links.valid && links.graph == &graph && links.order == order;
+  // Linking costs about two walks: it pays from the second store of the same elements on
+  // (a paint after a move, a scroll, a weight); the first one after a change of them (a
+  // layout, the single paint of an export) walks.
+  if (linked || (store.walkedGraph == &graph && store.walkedOrder == order)) {
+    if (!linked) LinkEdgeEnds(graph, store);
+    ComputeEdgeEnds(graph, inputs, store);
+  } else {
+    WalkEdgeEnds(graph, inputs, store);
+    store.walkedGraph = &graph;
+    store.walkedOrder = order;
+  }
+  TRect32 reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (size_t i = 0; i < store.at.size(); ++i) {
     const TRect32 one = EdgeReach(store.at[i], store.thickness[i]);
     reach = TRect32{std::min(reach.left, one.left), std::min(reach.top, one.top), std::max(reach.right, one.right),
                     std::max(reach.bottom, one.bottom)};
@@ -100,6 +297,7 @@ void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& st
   store.inputs = inputs;
   store.valid = true;
 }
+
 
 void SelectEdges(const TStoredEdgeEnds& store, const QRect& clip, std::vector<TLvlGraphEdge*>& edges,
                  std::vector<uint32_t>& places) {

@@ -39,6 +39,32 @@ struct TEdgeEndsInputs {
   friend bool operator==(const TEdgeEndsInputs&, const TEdgeEndsInputs&) = default;
 };
 
+// Who is linked to whom, as the edge ends are computed from it: kept while the graph's
+// elements, their levels, order and visibility stay (its NodeOrderSerial), so that a store
+// after a change of places, sizes or weights reads the elements in the order they lie in
+// memory and computes the ends in arrays. Nodes are numbered by their place in the graph's
+// Nodes, edges by their place in visiting order (their slot).
+struct TEdgeEndsLinks {
+  bool valid = false;
+  const TLvlGraph* graph = nullptr;
+  uint64_t order = 0;
+  // The node numbers in visiting order, those of level l from levelStarts[l] to
+  // levelStarts[l + 1]; each node's level by number.
+  std::vector<uint32_t> visit;
+  std::vector<size_t> levelStarts;
+  std::vector<uint32_t> levels;
+  // The out-edges of the node visited v-th are the slots outStarts[v] to outStarts[v + 1];
+  // node n's in-edges, in the order of its list, inSlots[inStarts[n]] to inSlots[inStarts[n + 1] - 1].
+  std::vector<uint32_t> outStarts;
+  std::vector<uint32_t> inStarts;
+  std::vector<uint32_t> inSlots;
+  // Per slot: the edge's source and target node.
+  std::vector<uint32_t> sources;
+  std::vector<uint32_t> targets;
+  // The slots ordered by the edges' addresses.
+  std::vector<uint32_t> byAddress;
+};
+
 // What the last store read and wrote, valid until the elements change (the owner forgets it
 // on a structure report). The edges in visiting order (levels, nodes, out-edges, each from
 // the first): their DrawnAt, the rows their band reaches below it, whether they run forward.
@@ -47,6 +73,10 @@ struct TEdgeEndsInputs {
 struct TStoredEdgeEnds {
   bool valid = false;
   TEdgeEndsInputs inputs;
+  TEdgeEndsLinks links;
+  // The elements the last walk without links saw: the next store of the same ones links them.
+  const TLvlGraph* walkedGraph = nullptr;
+  uint64_t walkedOrder = 0;
   std::vector<size_t> levelStarts;
   std::vector<const TLvlGraphNode*> nodes;
   std::vector<int32_t> nodeTops;
@@ -124,6 +154,8 @@ struct TPaintStore {
   QImage picture;
   void Forget() {
     edges.valid = false;
+    edges.links.valid = false;
+    edges.walkedGraph = nullptr;
     captions.valid = false;
     captions.widthsValid = false;
   }

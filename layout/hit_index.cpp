@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <queue>
+#include <utility>
 
 #include "graph/rounding.h"
 
@@ -213,6 +214,18 @@ void THitIndex::Follow(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY)
   if (followed_ && followedSerial_ == graph.GeometrySerial() && followedX_ == offsetX && followedY_ == offsetY) return;
   if (!NodesMatch(graph)) BuildNodes(graph);
   if (!EdgesMatch(graph, offsetX, offsetY)) BuildEdges(graph, offsetX, offsetY);
+  Followed(graph, offsetX, offsetY);
+}
+
+void THitIndex::Follow(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY,
+                       const std::vector<TLvlGraphEdge*>& edges, const std::vector<TRect32>& chords) {
+  if (followed_ && followedSerial_ == graph.GeometrySerial() && followedX_ == offsetX && followedY_ == offsetY) return;
+  if (!NodesMatch(graph)) BuildNodes(graph);
+  if (!ChordsMatch(edges, chords, offsetX, offsetY)) BuildChords(edges, chords, offsetX, offsetY);
+  Followed(graph, offsetX, offsetY);
+}
+
+void THitIndex::Followed(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY) {
   followed_ = true;
   followedSerial_ = graph.GeometrySerial();
   followedX_ = offsetX;
@@ -282,17 +295,24 @@ TLvlGraphNode* THitIndex::NodeAt(const TLvlGraph& graph, int64_t x, int64_t y, i
 }
 
 void THitIndex::BuildEdges(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY) {
-  followed_ = false;
-  edgesBuilt_ = false;
-  edges_.clear();
-  chords_.clear();
-  tree_.clear();
+  std::vector<TLvlGraphEdge*> edges;
+  std::vector<TRect32> chords;
   for (const TLvlGraphLevel* level : graph.LevelList())
     for (const TLvlGraphNode* node : level->NodeList())
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
-        edges_.push_back(edge);
-        chords_.push_back(edge->DrawnAt());
+        edges.push_back(edge);
+        chords.push_back(edge->DrawnAt());
       }
+  BuildChords(std::move(edges), std::move(chords), offsetX, offsetY);
+}
+
+void THitIndex::BuildChords(std::vector<TLvlGraphEdge*> edges, std::vector<TRect32> chords, int64_t offsetX,
+                            int64_t offsetY) {
+  followed_ = false;
+  edgesBuilt_ = false;
+  tree_.clear();
+  edges_ = std::move(edges);
+  chords_ = std::move(chords);
   offsetX_ = offsetX;
   offsetY_ = offsetY;
   TChordTree& tree = tree_.emplace_back();
@@ -338,6 +358,19 @@ bool THitIndex::EdgesMatch(const TLvlGraph& graph, int64_t offsetX, int64_t offs
           return false;
       }
   return i == edges_.size();
+}
+
+bool THitIndex::ChordsMatch(const std::vector<TLvlGraphEdge*>& edges, const std::vector<TRect32>& chords,
+                            int64_t offsetX, int64_t offsetY) const {
+  if (!edgesBuilt_ || edges != edges_ || chords.size() != chords_.size()) return false;
+  const int64_t moveX = offsetX_ - offsetX, moveY = offsetY_ - offsetY;
+  for (size_t i = 0; i < chords.size(); ++i) {
+    const TRect32 now = chords[i], then = chords_[i];
+    if (now.left - int64_t{then.left} != moveX || now.right - int64_t{then.right} != moveX ||
+        now.top - int64_t{then.top} != moveY || now.bottom - int64_t{then.bottom} != moveY)
+      return false;
+  }
+  return true;
 }
 
 TLvlGraphEdge* THitIndex::EdgeAt(const TLvlGraph& graph, int32_t x, int32_t y, int64_t offsetX, int64_t offsetY,

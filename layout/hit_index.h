@@ -45,6 +45,11 @@ public:
   /// offsets (offsetX, offsetY): compares when the graph's GeometrySerial or the offsets
   /// moved since the last call, and rebuilds a part that no longer matches.
   void Follow(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY);
+  /// The same for a caller that holds the graph's edges in visiting order and their DrawnAt
+  /// as they are now (edges[i]->DrawnAt() == chords[i]): the edge part is compared with and
+  /// built from those instead of visiting every edge.
+  void Follow(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY, const std::vector<TLvlGraphEdge*>& edges,
+              const std::vector<TRect32>& chords);
 
   /// Forgets both parts (the graph's elements changed: the stored pointers may dangle).
   void Clear();
@@ -70,6 +75,11 @@ public:
                         int32_t& distance) const;
 
 private:
+  bool ChordsMatch(const std::vector<TLvlGraphEdge*>& edges, const std::vector<TRect32>& chords, int64_t offsetX,
+                   int64_t offsetY) const;
+  void BuildChords(std::vector<TLvlGraphEdge*> edges, std::vector<TRect32> chords, int64_t offsetX, int64_t offsetY);
+  void Followed(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY);
+
   struct TLevelSpans;
   struct TChordTree;
   bool nodesBuilt_ = false;

@@ -227,6 +227,23 @@ void BM_RepaintFittedMoved(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintFittedMoved)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The same after a change of the order (a node moved to the end of its level and back), as
+// after a layout: the paint also relinks which edges meet at which nodes.
+void BM_RepaintFittedReordered(benchmark::State& state) {
+  TLvlGraphControl& control = LaidOut(state.range(0));
+  control.ZoomToFit();
+  TLvlGraphNode* node = control.Graph()->Nodes(0);
+  TLvlGraphLevel* level = node->Level();
+  const int32_t place = level->IndexOf(node);
+  for (auto _ : state) {
+    level->MoveNode(node, level->Count() - 1);
+    level->MoveNode(node, place);
+    Repaint(control);
+  }
+  control.SetZoom(1);
+}
+BENCHMARK(BM_RepaintFittedReordered)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // The overview's picture: the whole drawing into a 200 x 600 panel.
 void BM_OverviewRender(benchmark::State& state) {
   TLvlGraphControl& control = LaidOut(state.range(0));

@@ -3,11 +3,14 @@
 #include <QPainter>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "control/line_coverage.h"
+#include "control/paint_store.h"
 #include "control_fixture.h"
 #include "graph/read_options.h"
+#include "layout/edge_ends.h"
 
 namespace gozinto {
 namespace {
@@ -159,6 +162,139 @@ TEST(PaintStoreTest, APaintAfterAnyChangeStoresAndDrawsWhatStoringAfreshDoes) {
       const auto [afresh, afreshImage] = PaintAfresh(*control, mode);
       EXPECT_EQ(stored, afresh);
       EXPECT_TRUE(image == afreshImage);
+    }
+  }
+}
+
+// The edge ends as the plain walk sets them: levels, nodes and their out- and in-edges in
+// list order, each edge's ends written on the element as they are found. Returns every
+// edge's DrawnAt in visiting order.
+std::vector<TRect32> PlainEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs) {
+  const int32_t scrollLeft = inputs.basis.scrollLeft, scrollTop = inputs.basis.scrollTop;
+  const int32_t width = inputs.nodeWidth;
+  for (const TLvlGraphLevel* level : graph.LevelList())
+    for (const TLvlGraphNode* node : level->NodeList()) {
+      const int32_t center = static_cast<int32_t>(node->DrawCenter()) - scrollTop;
+      TBandSlices outSlices(center, node->OutWeight(), inputs.pixelPerWeight);
+      for (TLvlGraphEdge* edge : node->OutEdgeList()) {
+        const TLvlGraphNode* target = edge->Target();
+        int32_t x1 = level->DrawPosition() - scrollLeft;
+        int32_t x2 = target->Level()->DrawPosition() - scrollLeft;
+        if (target->Level()->Index() > level->Index()) {
+          x1 += node->Visible() ? width : width / 2;
+          if (!target->Visible()) x2 += width / 2;
+        } else {
+          if (!node->Visible()) x1 += width / 2;
+          x2 += target->Visible() ? width : width / 2;
+        }
+        edge->SetDrawnAt(TRect32{x1, outSlices.Next(edge->Weight()), x2, edge->DrawnAt().bottom});
+      }
+      TBandSlices inSlices(center, node->InWeight(), inputs.pixelPerWeight);
+      for (TLvlGraphEdge* edge : node->InEdgeList()) {
+        TRect32 at = edge->DrawnAt();
+        at.bottom = inSlices.Next(edge->Weight());
+        edge->SetDrawnAt(at);
+      }
+      if (inputs.spreadEdgeEnds) SpreadEdgeEnds(*node, scrollTop);
+    }
+  std::vector<TRect32> ends;
+  for (const TLvlGraphLevel* level : graph.LevelList())
+    for (const TLvlGraphNode* node : level->NodeList())
+      for (const TLvlGraphEdge* edge : node->OutEdgeList()) ends.push_back(edge->DrawnAt());
+  return ends;
+}
+
+std::vector<TRect32> DrawnAts(const TLvlGraph& graph) {
+  std::vector<TRect32> ends;
+  for (const TLvlGraphLevel* level : graph.LevelList())
+    for (const TLvlGraphNode* node : level->NodeList())
+      for (const TLvlGraphEdge* edge : node->OutEdgeList()) ends.push_back(edge->DrawnAt());
+  return ends;
+}
+
+// The store keeps who is linked to whom while only places, sizes and weights change, and
+// reads the elements in its own order: every round of random changes to a random graph
+// (weights with fractions and of 0, hidden nodes, back edges and edges within a level,
+// nodes without edges, spread ends, scroll offsets) must leave the DrawnAt the plain walk
+// sets, and the store's arrays must describe them.
+TEST(PaintStoreTest, StoredEdgeEndsAreThoseOfThePlainWalkOnRandomGraphs) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto uniform = [&](int64_t low, int64_t high) { return std::uniform_int_distribution<int64_t>(low, high)(random); };
+    TLvlGraph graph;
+    const auto nodeCount = static_cast<int32_t>(uniform(1, 40));
+    for (int32_t i = 0; i < nodeCount; ++i) graph.GetNode("n" + std::to_string(i), true);
+    const auto levels = static_cast<int32_t>(uniform(1, 6));
+    graph.SetLevelCount(levels);
+    for (TLvlGraphNode* node : graph.NodeList())
+      node->SetLevel(graph.Levels(static_cast<int32_t>(uniform(0, levels - 1))));
+    auto addEdge = [&] {
+      TLvlGraphNode* source = graph.Nodes(static_cast<int32_t>(uniform(0, graph.NodeCount() - 1)));
+      TLvlGraphNode* target = graph.Nodes(static_cast<int32_t>(uniform(0, graph.NodeCount() - 1)));
+      graph.GetEdge(source, target, true);
+    };
+    for (int64_t i = uniform(0, 120); i > 0; --i) addEdge();
+    const float weights[] = {0, 0, 0.5f, 1, 1.25f, 3, 7.75f};
+    auto changeGeometry = [&] {
+      for (TLvlGraphLevel* level : graph.LevelList()) level->SetDrawPosition(static_cast<int32_t>(uniform(0, 400)));
+      for (TLvlGraphNode* node : graph.NodeList()) {
+        node->SetDrawPosition(static_cast<int32_t>(uniform(-20, 600)));
+        node->SetDrawSize(static_cast<int32_t>(uniform(0, 60)));
+        for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetWeight(weights[uniform(0, 6)]);
+      }
+    };
+    changeGeometry();
+    TStoredEdgeEnds store;
+    for (int round = 0; round < 8; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      switch (uniform(0, 5)) {
+        case 0: graph.Nodes(static_cast<int32_t>(uniform(0, graph.NodeCount() - 1)))->SetVisible(uniform(0, 1) == 1); break;
+        case 1: addEdge(); break;
+        case 2: {
+          TLvlGraphLevel* level = graph.Levels(static_cast<int32_t>(uniform(0, levels - 1)));
+          if (level->Count() > 1) level->MoveNode(level->Nodes(0), level->Count() - 1);
+          break;
+        }
+        default: changeGeometry();
+      }
+      // The first store after a change of the elements walks them; the second of the same
+      // elements, after a change of places and weights, links them; later ones reuse the links.
+      for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "as changed");
+        if (moved) changeGeometry();
+        TEdgeEndsInputs inputs{TStoreBasis{&graph, graph.NodeOrderSerial(), graph.GeometrySerial(),
+                                           static_cast<int32_t>(uniform(0, 50)), static_cast<int32_t>(uniform(0, 50))},
+                               static_cast<int32_t>(uniform(1, 30)), uniform(0, 1) ? 1.0f : 2.5f, uniform(0, 1) == 1};
+        const std::vector<TRect32> expected = PlainEdgeEnds(graph, inputs);
+        // Every end written elsewhere first: the store must put all of them back.
+        for (TLvlGraphNode* node : graph.NodeList())
+          for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetDrawnAt({-1, -2, -3, -4});
+        inputs.basis.geometry = graph.GeometrySerial();
+        StoreEdgeEnds(graph, inputs, store);
+        ASSERT_TRUE(DrawnAts(graph) == expected);
+        ASSERT_TRUE(store.at == expected);
+        ASSERT_EQ(store.inputs.basis.geometry, graph.GeometrySerial());
+        size_t slot = 0, visible = 0;
+        for (int32_t l = 0; l < graph.LevelCount(); ++l) {
+          ASSERT_EQ(store.levelStarts[l], visible);
+          for (const TLvlGraphNode* node : graph.Levels(l)->NodeList()) {
+            if (node->Visible()) {
+              ASSERT_EQ(store.nodes[visible], node);
+              ASSERT_EQ(store.nodeTops[visible], node->DrawPosition());
+              ASSERT_EQ(store.nodeSizes[visible++], node->DrawSize());
+            }
+            for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
+              ASSERT_EQ(store.edges[slot], edge);
+              ASSERT_EQ(store.forward[slot] == 1, edge->Target()->Level()->Index() > l);
+              ASSERT_EQ(store.thickness[slot++],
+                        static_cast<uint32_t>(RoundHalfEven(edge->Weight() * inputs.pixelPerWeight) + 1));
+            }
+          }
+        }
+        ASSERT_EQ(slot, store.edges.size());
+        ASSERT_EQ(store.levelStarts.back(), visible);
+      }
     }
   }
 }

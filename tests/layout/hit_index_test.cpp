@@ -234,6 +234,52 @@ TEST(HitIndexTest, FollowsAScrolledPaintAndNoticesChanges) {
   EXPECT_FALSE(index.NodesMatch(graph));
 }
 
+// A paint hands over the edges in visiting order with the chords it just stored: the index
+// follows those instead of visiting the edges, through a scroll (every chord moved alike) and
+// a single chord moved, and answers as the scan does throughout.
+TEST(HitIndexTest, FollowingThePaintsChordsAnswersAsTheScan) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const TGeometry g = RandomGeometry(seed, TChords::dense);
+    TLvlGraph& graph = *g.graph;
+    std::vector<TLvlGraphEdge*> edges;
+    for (const TLvlGraphLevel* level : graph.LevelList())
+      for (const TLvlGraphNode* node : level->NodeList())
+        for (TLvlGraphEdge* edge : node->OutEdgeList()) edges.push_back(edge);
+    if (edges.empty()) continue;
+    std::vector<TRect32> chords;
+    auto move = [&](size_t first, size_t last, int32_t dx, int32_t dy) {
+      chords.clear();
+      for (size_t i = 0; i < edges.size(); ++i) {
+        const TRect32 at = edges[i]->DrawnAt();
+        if (i >= first && i < last) edges[i]->SetDrawnAt({at.left + dx, at.top + dy, at.right + dx, at.bottom + dy});
+        chords.push_back(edges[i]->DrawnAt());
+      }
+    };
+    THitIndex index;
+    const struct {
+      const char* what;
+      size_t first, last;
+      int32_t dx, dy;
+      int64_t offsetX, offsetY;
+    } steps[] = {{"as built", 0, 0, 0, 0, 0, 0},
+                 {"scrolled", 0, edges.size(), -30, -70, 30, 70},
+                 {"one chord moved", edges.size() / 2, edges.size() / 2 + 1, 5, -3, 30, 70}};
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.what);
+      move(step.first, step.last, step.dx, step.dy);
+      index.Follow(graph, step.offsetX, step.offsetY, edges, chords);
+      for (const auto& [x, y] : QueryPoints(g, seed)) {
+        const auto px = static_cast<int32_t>(x - step.offsetX), py = static_cast<int32_t>(y - step.offsetY);
+        int32_t scanned = 0, indexed = 0;
+        const TLvlGraphEdge* expected = ScanEdgeAt(graph, px, py, scanned);
+        ASSERT_EQ(index.EdgeAt(graph, px, py, step.offsetX, step.offsetY, indexed), expected);
+        ASSERT_EQ(indexed, scanned);
+      }
+    }
+  }
+}
+
 TEST(HitIndexTest, WithoutEdgesOrNodesNothingIsFound) {
   TLvlGraph graph;
   THitIndex index;
