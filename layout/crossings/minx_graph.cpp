@@ -78,52 +78,55 @@ const TMinXLevel& TMinXGraph::LevelOf(int32_t node) const {
 }
 
 void TMinXGraph::BuildNeighbours(const std::vector<int32_t>& numberOf, const TNodeIndex& nodeIndex) {
-  // One walk over the graph's nodes in their own order, each node's two lists gathered into
-  // `found`; then the lists copied into place by node number. A far end belongs to a list
-  // when its number lies in the range of the level before or after.
+  // Three passes, each with loads that do not wait for one another, since nearly every one
+  // misses the cache on a big graph: the far ends of every node's edges as graph node
+  // indices, walking the graph's nodes in their own order; those indices turned into node
+  // numbers; then, by node number, each list copied into place keeping only the far ends on
+  // the level after (out) or before (in), which are the numbers of that level's range.
   struct TRange {
     uint32_t outStart, inStart, inEnd;  // a node's lists in `found`
   };
   const size_t nodeCount = graphNodes_.size();
   std::vector<TRange> ranges(nodeCount);
   std::vector<int32_t> found;
-  auto rangeOf = [&](int32_t levelIndex) -> std::pair<int32_t, int32_t> {
-    if (levelIndex < 0 || levelIndex >= static_cast<int32_t>(Levels.size())) return {0, 0};
-    const std::span<int32_t> nodes = Levels[static_cast<size_t>(levelIndex)].Nodes;
-    const auto first = static_cast<int32_t>(nodes.data() - order_.data());
-    return {first, first + static_cast<int32_t>(nodes.size())};
-  };
   for (int32_t g = 0; g < Graph.NodeCount(); ++g) {
     const int32_t v = numberOf[static_cast<size_t>(g)];
     if (v < 0) continue;
     const TLvlGraphNode* graphNode = Graph.Nodes(g);
-    const int32_t levelIndex = LevelOf(v).Index;
     TRange& range = ranges[static_cast<size_t>(v)];
     range.outStart = static_cast<uint32_t>(found.size());
-    const auto [nextFirst, nextEnd] = rangeOf(levelIndex + 1);
-    for (const TLvlGraphEdge* edge : graphNode->OutEdgeList()) {
-      const int32_t far = numberOf[static_cast<size_t>(nodeIndex.Of(edge->Target()))];
-      if (far >= nextFirst && far < nextEnd) found.push_back(far);
-    }
+    for (const TLvlGraphEdge* edge : graphNode->OutEdgeList()) found.push_back(nodeIndex.OfMember(edge->Target()));
     range.inStart = static_cast<uint32_t>(found.size());
-    const auto [prevFirst, prevEnd] = rangeOf(levelIndex - 1);
-    for (const TLvlGraphEdge* edge : graphNode->InEdgeList()) {
-      const int32_t far = numberOf[static_cast<size_t>(nodeIndex.Of(edge->Source()))];
-      if (far >= prevFirst && far < prevEnd) found.push_back(far);
-    }
+    for (const TLvlGraphEdge* edge : graphNode->InEdgeList()) found.push_back(nodeIndex.OfMember(edge->Source()));
     range.inEnd = static_cast<uint32_t>(found.size());
   }
+  for (int32_t& far : found) far = numberOf[static_cast<size_t>(far)];
+
   listStart_.resize(2 * nodeCount + 1);
   adjacent_.resize(found.size());
+  auto keep = [&](uint32_t from, uint32_t to, const TMinXLevel* level, uint32_t& slot) {
+    if (!level) return;
+    const auto first = static_cast<int32_t>(level->Nodes.data() - order_.data());
+    const int32_t end = first + static_cast<int32_t>(level->Nodes.size());
+    for (uint32_t k = from; k < to; ++k)
+      if (found[k] >= first && found[k] < end) adjacent_[slot++] = found[k];
+  };
   uint32_t slot = 0;
-  for (size_t v = 0; v < nodeCount; ++v) {
-    const TRange& r = ranges[v];
-    listStart_[2 * v] = slot;
-    std::copy(found.begin() + r.outStart, found.begin() + r.inEnd, adjacent_.begin() + slot);
-    listStart_[2 * v + 1] = slot + (r.inStart - r.outStart);
-    slot += r.inEnd - r.outStart;
+  for (const TMinXLevel& level : Levels) {
+    const size_t index = static_cast<size_t>(level.Index);
+    const TMinXLevel* next = index + 1 < Levels.size() ? &Levels[index + 1] : nullptr;
+    const TMinXLevel* prev = index > 0 ? &Levels[index - 1] : nullptr;
+    const auto first = static_cast<size_t>(level.Nodes.data() - order_.data());
+    for (size_t v = first; v < first + level.Nodes.size(); ++v) {
+      const TRange& r = ranges[v];
+      listStart_[2 * v] = slot;
+      keep(r.outStart, r.inStart, next, slot);
+      listStart_[2 * v + 1] = slot;
+      keep(r.inStart, r.inEnd, prev, slot);
+    }
   }
   listStart_[2 * nodeCount] = slot;
+  adjacent_.resize(slot);
 }
 
 void TMinXGraph::IndexLongLists() {
