@@ -89,17 +89,28 @@ void TMinXGraph::BuildNeighbours(const std::vector<int32_t>& numberOf, const TNo
   const size_t nodeCount = graphNodes_.size();
   std::vector<TRange> ranges(nodeCount);
   std::vector<int32_t> found;
+  // The far ends' indices come from the far nodes themselves; taken in batches from their
+  // pointers, many of those loads are under way at once.
+  constexpr size_t kBatch = 4096;
+  std::vector<const TLvlGraphNode*> farNodes;
+  farNodes.reserve(kBatch);
+  auto flush = [&] {
+    for (const TLvlGraphNode* far : farNodes) found.push_back(nodeIndex.OfMember(far));
+    farNodes.clear();
+  };
   for (int32_t g = 0; g < Graph.NodeCount(); ++g) {
     const int32_t v = numberOf[static_cast<size_t>(g)];
     if (v < 0) continue;
     const TLvlGraphNode* graphNode = Graph.Nodes(g);
     TRange& range = ranges[static_cast<size_t>(v)];
-    range.outStart = static_cast<uint32_t>(found.size());
-    for (const TLvlGraphEdge* edge : graphNode->OutEdgeList()) found.push_back(nodeIndex.OfMember(edge->Target()));
-    range.inStart = static_cast<uint32_t>(found.size());
-    for (const TLvlGraphEdge* edge : graphNode->InEdgeList()) found.push_back(nodeIndex.OfMember(edge->Source()));
-    range.inEnd = static_cast<uint32_t>(found.size());
+    range.outStart = static_cast<uint32_t>(found.size() + farNodes.size());
+    for (const TLvlGraphEdge* edge : graphNode->OutEdgeList()) farNodes.push_back(edge->Target());
+    range.inStart = static_cast<uint32_t>(found.size() + farNodes.size());
+    for (const TLvlGraphEdge* edge : graphNode->InEdgeList()) farNodes.push_back(edge->Source());
+    range.inEnd = static_cast<uint32_t>(found.size() + farNodes.size());
+    if (farNodes.size() >= kBatch) flush();
   }
+  flush();
   for (int32_t& far : found) far = numberOf[static_cast<size_t>(far)];
 
   listStart_.resize(2 * nodeCount + 1);
