@@ -60,7 +60,8 @@ void TMinXGraph::BuildLevels(const TLevelOrders* start, std::vector<int32_t>& nu
     level.Nodes = std::span<int32_t>(order_).subspan(static_cast<size_t>(number), list.size());
     level.FirstPair = firstPair;
     for (size_t k = 0; k < list.size(); ++k, ++number) {
-      const int32_t index = nodeIndex.Of(list[k]);
+      // The graph's own levels hold only its nodes; a given order is checked.
+      const int32_t index = start ? nodeIndex.Of(list[k]) : nodeIndex.OfMember(list[k]);
       if (index < 0) throw ELvlGraphError("A node of the level orders is not a node of the graph");
       numberOf[static_cast<size_t>(index)] = number;
       graphNodes_[static_cast<size_t>(number)] = list[k];
@@ -179,10 +180,13 @@ int64_t TMinXGraph::CountCrossings() const {
   auto targets = [this](int32_t node, const auto& visit) {
     for (int32_t target : OutNodes(node)) visit(position_[static_cast<size_t>(target)]);
   };
+  // Counts of edges fit 32 bits; cells half as wide keep more of a wide level's tree in the
+  // cache.
   int64_t crossings = 0;
-  TInversionCounter counter;
+  TBasicInversionCounter<int32_t> counter;
   for (size_t i = 0; i + 1 < Levels.size(); ++i)
-    crossings += CountLevelPair(Levels[i].Nodes, static_cast<int32_t>(Levels[i + 1].Nodes.size()), targets, counter);
+    CountLevelPair(Levels[i].Nodes, static_cast<int32_t>(Levels[i + 1].Nodes.size()), targets, counter,
+                   [&](int32_t, int64_t share) { crossings += share; });
   return crossings;
 }
 
