@@ -35,6 +35,13 @@ public:
     auto found = map_.find(node);
     return found == map_.end() ? -1 : found->second;
   }
+  // Of for a node known to be one of the graph's, such as an end of one of its edges: the
+  // serial alone gives it, without a look at the node list (a cache miss per call on a
+  // graph of a million nodes).
+  int32_t OfMember(const TLvlGraphNode* node) const {
+    if (dense_) return static_cast<int32_t>(node->Serial() - base_);
+    return map_.find(node)->second;
+  }
 
 private:
   const TLvlGraph& graph_;

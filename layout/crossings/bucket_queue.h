@@ -1,12 +1,15 @@
 #pragma once
-// TBucketQueue: the bucket queue of the built-in crossing search, for any item that carries
-// an int64_t value and two links (given as member pointers). Every filed item sits in the
-// bucket of its value, a doubly linked list through the item's links whose head is the item
-// filed there most recently.
+// TBucketQueue: the bucket queue of the built-in crossing search, over one array of items that
+// each carry an int64_t value and two links (given as member pointers): places in that array,
+// -1 for none, so that a link costs 4 bytes instead of a pointer's 8. Every filed item sits in
+// the bucket of its value, a doubly linked list through the item's links whose head is the
+// item filed there most recently.
 //
 // Contract:
 // - Lowest() is the head of the bucket of the smallest filed value (so among equal values
 //   the item filed last), or none when nothing is filed.
+// - The items are those of the array given at construction, which must outlive the queue
+//   and keep its place in memory.
 // - Bind files an item that is not filed; Unbind takes a filed item out and clears its
 //   links. Neither touches any other item's place in its bucket. An item's value must not
 //   change while it is filed.
@@ -42,21 +45,25 @@ private:
   std::vector<uint64_t> filledWords_;  // one bit per word of filled_: not zero
 };
 
-template <class TItem, int64_t TItem::*Value, TItem* TItem::*Prev, TItem* TItem::*Next>
+template <class TItem, int64_t TItem::*Value, int32_t TItem::*Prev, int32_t TItem::*Next>
 class TBucketQueue {
 public:
-  explicit TBucketQueue(int64_t denseRadius)
-      : radius_(denseRadius), dense_(static_cast<size_t>(2 * denseRadius + 1), nullptr), bits_(dense_.size()) {}
+  TBucketQueue(std::span<TItem> items, int64_t denseRadius)
+      : items_(items),
+        radius_(denseRadius),
+        dense_(static_cast<size_t>(2 * denseRadius + 1), kNone),
+        bits_(dense_.size()) {}
   TBucketQueue(const TBucketQueue&) = delete;
   TBucketQueue& operator=(const TBucketQueue&) = delete;
 
   void Bind(TItem* item) {
     const int64_t value = item->*Value;
-    TItem* head = Head(value);
-    item->*Prev = nullptr;
+    const int32_t head = Head(value);
+    item->*Prev = kNone;
     item->*Next = head;
-    if (head) head->*Prev = item;
-    SetHead(value, item);
+    const int32_t place = PlaceOf(item);
+    if (head != kNone) At(head).*Prev = place;
+    SetHead(value, place);
     if (!hasLowest_ || lowest_ > value) {
       hasLowest_ = true;
       lowest_ = value;
@@ -64,24 +71,25 @@ public:
   }
 
   void Unbind(TItem* item) {
-    if (item->*Prev) {
-      item->*Prev->*Next = item->*Next;
+    const int32_t prev = item->*Prev;
+    const int32_t next = item->*Next;
+    if (prev != kNone) {
+      At(prev).*Next = next;
     } else {
-      SetHead(item->*Value, item->*Next);
-      if (!(item->*Next) && lowest_ == item->*Value) FindLowest();
+      SetHead(item->*Value, next);
+      if (next == kNone && lowest_ == item->*Value) FindLowest();
     }
-    if (item->*Next) item->*Next->*Prev = item->*Prev;
-    item->*Prev = nullptr;
-    item->*Next = nullptr;
+    if (next != kNone) At(next).*Prev = prev;
+    item->*Prev = kNone;
+    item->*Next = kNone;
   }
 
-  // Empties every bucket at once; `items` must include every filed item (all their links
-  // are cleared).
-  void UnbindAll(std::span<TItem> items) {
-    for (TItem& item : items) {
-      if (IsDense(item.*Value)) dense_[Slot(item.*Value)] = nullptr;
-      item.*Prev = nullptr;
-      item.*Next = nullptr;
+  // Empties every bucket at once, clearing the links of every item.
+  void UnbindAll() {
+    for (TItem& item : items_) {
+      if (IsDense(item.*Value)) dense_[Slot(item.*Value)] = kNone;
+      item.*Prev = kNone;
+      item.*Next = kNone;
     }
     bits_.Clear();
     sparse_.clear();
@@ -89,23 +97,30 @@ public:
     lowest_ = 0;
   }
 
-  TItem* Lowest() const { return hasLowest_ ? Head(lowest_) : nullptr; }
+  TItem* Lowest() const {
+    if (!hasLowest_) return nullptr;
+    return &At(Head(lowest_));
+  }
   bool HasLowest() const { return hasLowest_; }
   int64_t LowestValue() const { return lowest_; }
 
 private:
+  static constexpr int32_t kNone = -1;
+
+  TItem& At(int32_t place) const { return items_[static_cast<size_t>(place)]; }
+  int32_t PlaceOf(const TItem* item) const { return static_cast<int32_t>(item - items_.data()); }
   bool IsDense(int64_t value) const { return value >= -radius_ && value <= radius_; }
   size_t Slot(int64_t value) const { return static_cast<size_t>(value + radius_); }
-  TItem* Head(int64_t value) const {
+  int32_t Head(int64_t value) const {
     if (IsDense(value)) return dense_[Slot(value)];
     auto found = sparse_.find(value);
-    return found == sparse_.end() ? nullptr : found->second;
+    return found == sparse_.end() ? kNone : found->second;
   }
-  void SetHead(int64_t value, TItem* head) {
+  void SetHead(int64_t value, int32_t head) {
     if (IsDense(value)) {
       dense_[Slot(value)] = head;
-      bits_.Set(Slot(value), head != nullptr);
-    } else if (head) {
+      bits_.Set(Slot(value), head != kNone);
+    } else if (head != kNone) {
       sparse_[value] = head;
     } else {
       sparse_.erase(value);
@@ -133,10 +148,11 @@ private:
     lowest_ = 0;
   }
 
+  std::span<TItem> items_;
   int64_t radius_;
-  std::vector<TItem*> dense_;
+  std::vector<int32_t> dense_;  // head of each dense bucket
   TBucketBits bits_;
-  std::map<int64_t, TItem*> sparse_;
+  std::map<int64_t, int32_t> sparse_;
   bool hasLowest_ = false;
   int64_t lowest_ = 0;
 };

@@ -34,29 +34,47 @@ void ForEdgesInto(const TLvlGraphNode* node, const TLvlGraphLevel* next, const V
 }  // namespace
 
 int64_t CountLevelCrossings(const TLvlGraph& graph) {
-  const TPositions position(graph);
-  int64_t crossings = 0;
-  TInversionCounter counter;
-  // The counting visits each node's targets twice: their positions are gathered once per
-  // level pair, so each edge and its target are reached only once.
+  // Nearly every edge's target is a cache miss on a big graph, so the work goes in passes
+  // whose loads do not wait on one another: per level pair, the targets of the upper
+  // level's edges, their node indices, then their levels and places from one table.
+  const TNodeIndex index(graph);
+  struct TPlace {
+    int32_t level = -1;
+    int32_t position = -1;
+  };
+  std::vector<TPlace> placeOf(static_cast<size_t>(graph.NodeCount()));  // by node index
+  for (const TLvlGraphLevel* level : graph.LevelList())
+    for (int32_t k = 0; k < level->Count(); ++k)
+      placeOf[static_cast<size_t>(index.OfMember(level->Nodes(k)))] = {level->Index(), k};
   struct TTargets {
     int32_t begin, end;  // in targetPositions
   };
-  std::vector<int32_t> targetPositions;
+  std::vector<const TLvlGraphNode*> targetNodes;
+  std::vector<int32_t> targetPositions;  // -1: not on the next level
   std::vector<TTargets> upper;
+  // Counts of edges fit 32 bits; the narrower tree stays in the cache longer.
+  TBasicInversionCounter<int32_t> counter;
+  int64_t crossings = 0;
   for (int32_t i = 0; i + 1 < graph.LevelCount(); ++i) {
-    const TLvlGraphLevel* next = graph.Levels(i + 1);
-    targetPositions.clear();
+    targetNodes.clear();
     upper.clear();
     for (const TLvlGraphNode* node : graph.Levels(i)->NodeList()) {
-      const auto begin = static_cast<int32_t>(targetPositions.size());
-      ForEdgesInto(node, next, [&](const TLvlGraphEdge* edge) { targetPositions.push_back(position.Of(edge->Target())); });
-      upper.push_back({begin, static_cast<int32_t>(targetPositions.size())});
+      const auto begin = static_cast<int32_t>(targetNodes.size());
+      for (const TLvlGraphEdge* edge : node->OutEdgeList()) targetNodes.push_back(edge->Target());
+      upper.push_back({begin, static_cast<int32_t>(targetNodes.size())});
+    }
+    targetPositions.resize(targetNodes.size());
+    for (size_t k = 0; k < targetNodes.size(); ++k) targetPositions[k] = index.OfMember(targetNodes[k]);
+    for (int32_t& target : targetPositions) {
+      const TPlace place = placeOf[static_cast<size_t>(target)];
+      target = place.level == i + 1 ? place.position : -1;
     }
     auto targets = [&](const TTargets& node, const auto& visit) {
-      for (int32_t k = node.begin; k < node.end; ++k) visit(targetPositions[static_cast<size_t>(k)]);
+      for (int32_t k = node.begin; k < node.end; ++k)
+        if (const int32_t position = targetPositions[static_cast<size_t>(k)]; position >= 0) visit(position);
     };
-    crossings += CountLevelPair(upper, next->Count(), targets, counter);
+    CountLevelPair(upper, graph.Levels(i + 1)->Count(), targets, counter,
+                   [&](const TTargets&, int64_t share) { crossings += share; });
   }
   return crossings;
 }

@@ -17,10 +17,12 @@
 namespace gozinto {
 
 class TMinXLevel;
+class TLvlGraphNode;
 
 class TMinXBestOrder {
 public:
-  TMinXBestOrder(std::vector<TMinXLevel>& levels, int64_t nodeCount);
+  // `graphNodes`: the graph node of each node number.
+  TMinXBestOrder(std::vector<TMinXLevel>& levels, const std::vector<TLvlGraphNode*>& graphNodes, int64_t nodeCount);
 
   void StoreCurrent() {
     log_.clear();
@@ -40,6 +42,7 @@ private:
     int32_t k;
   };
   std::vector<TMinXLevel>& levels_;
+  const std::vector<TLvlGraphNode*>& graphNodes_;
   std::vector<TExchange> log_;
   size_t maxLog_;
   bool writtenOut_ = false;  // the levels' BestOrder holds the best order

@@ -4,35 +4,40 @@
 
 namespace gozinto {
 
-void TMinXHubPositions::Build(std::span<TMinXNode> nodes) {
-  firstNode_ = nodes.data();
-  std::vector<std::vector<int32_t>> membership(nodes.size());
-  for (const TMinXNode& node : nodes)
-    for (std::span<TMinXNode* const> list : {node.InNodes, node.OutNodes}) {
+void TMinXHubPositions::Build(const TMinXGraph& graph) {
+  struct TMembership {
+    int32_t node, tree;
+  };
+  std::vector<TMembership> memberships;  // trees ascending
+  for (int32_t v = 0; v < graph.NodeCount(); ++v)
+    for (std::span<const int32_t> list : {graph.InNodes(v), graph.OutNodes(v)}) {
       if (list.size() < kMinList) continue;
-      const size_t width = list.front()->Level->Nodes.size();
+      const size_t width = graph.LevelOf(list.front()).Nodes.size();
       if (list.size() * 8 < width) continue;
-      const int32_t tree = static_cast<int32_t>(trees_.size());
+      const auto tree = static_cast<int32_t>(trees_.size());
       if (!treeOf_.emplace(list.data(), tree).second) continue;
       trees_.emplace_back().Reset(static_cast<int32_t>(width));
-      for (const TMinXNode* member : list) {
-        Add(tree, member->IndexInLevel, 1);
-        membership[static_cast<size_t>(member - firstNode_)].push_back(tree);
+      for (int32_t member : list) {
+        Add(tree, graph.Position(member), 1);
+        memberships.push_back({member, tree});
       }
     }
-  memberStart_.assign(nodes.size() + 1, 0);
-  for (size_t v = 0; v < nodes.size(); ++v) {
-    memberStart_[v + 1] = memberStart_[v] + static_cast<int32_t>(membership[v].size());
-    memberTrees_.insert(memberTrees_.end(), membership[v].begin(), membership[v].end());
-  }
+  if (trees_.empty()) return;
+  // Sorted by node, stably, so that each node's trees stay ascending.
+  memberStart_.assign(static_cast<size_t>(graph.NodeCount()) + 1, 0);
+  for (const TMembership& m : memberships) ++memberStart_[static_cast<size_t>(m.node) + 1];
+  for (size_t v = 0; v + 1 < memberStart_.size(); ++v) memberStart_[v + 1] += memberStart_[v];
+  memberTrees_.resize(memberships.size());
+  std::vector<int32_t> next(memberStart_.begin(), memberStart_.end() - 1);
+  for (const TMembership& m : memberships) memberTrees_[static_cast<size_t>(next[static_cast<size_t>(m.node)]++)] = m.tree;
 }
 
-std::span<const int32_t> TMinXHubPositions::TreesOf(const TMinXNode& node) const {
-  const size_t v = static_cast<size_t>(&node - firstNode_);
+std::span<const int32_t> TMinXHubPositions::TreesOf(int32_t node) const {
+  const auto v = static_cast<size_t>(node);
   return {memberTrees_.data() + memberStart_[v], memberTrees_.data() + memberStart_[v + 1]};
 }
 
-void TMinXHubPositions::Exchanged(const TMinXNode& a, const TMinXNode& b, int32_t i, int32_t k) {
+void TMinXHubPositions::Exchanged(int32_t a, int32_t b, int32_t i, int32_t k) {
   if (trees_.empty()) return;
   std::span<const int32_t> ofA = TreesOf(a);
   std::span<const int32_t> ofB = TreesOf(b);

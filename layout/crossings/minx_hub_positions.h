@@ -15,7 +15,7 @@
 
 namespace gozinto {
 
-class TMinXNode;
+class TMinXGraph;
 
 class TMinXHubPositions {
 public:
@@ -23,31 +23,30 @@ public:
   static constexpr size_t kMinList = 256;
 
   // Called once every node's level, place and lists are set.
-  void Build(std::span<TMinXNode> nodes);
+  void Build(const TMinXGraph& graph);
 
   // The tree of a neighbour list (keyed by its first slot), -1 when it has none.
-  int32_t TreeOf(std::span<TMinXNode* const> list) const {
+  int32_t TreeOf(std::span<const int32_t> list) const {
     if (list.size() < kMinList) return -1;
     auto found = treeOf_.find(list.data());
     return found == treeOf_.end() ? -1 : found->second;
   }
   // How many of the tree's nodes stand before `position` in their level.
   int32_t Before(int32_t tree, int32_t position) const { return trees_[static_cast<size_t>(tree)].Before(position); }
-  // After two nodes of a level exchanged places: `a` went from `i` to `k`, `b` the other way.
-  // A list naming both still holds the same places.
-  void Exchanged(const TMinXNode& a, const TMinXNode& b, int32_t i, int32_t k);
+  // After two nodes of a level (by number) exchanged places: `a` went from `i` to `k`, `b`
+  // the other way. A list naming both still holds the same places.
+  void Exchanged(int32_t a, int32_t b, int32_t i, int32_t k);
 
 private:
   void Add(int32_t tree, int32_t position, int32_t delta) { trees_[static_cast<size_t>(tree)].Add(position, delta); }
 
-  std::unordered_map<TMinXNode* const*, int32_t> treeOf_;
+  std::unordered_map<const int32_t*, int32_t> treeOf_;
   std::vector<TFenwickTree<int32_t>> trees_;  // over the places of a level
-  std::span<const int32_t> TreesOf(const TMinXNode& node) const;
+  std::span<const int32_t> TreesOf(int32_t node) const;
 
-  // By node (its place in the mirror's node array): the trees whose lists name it, ascending.
+  // By node number: the trees whose lists name it, ascending.
   std::vector<int32_t> memberStart_;
   std::vector<int32_t> memberTrees_;
-  const TMinXNode* firstNode_ = nullptr;
 };
 
 }  // namespace gozinto

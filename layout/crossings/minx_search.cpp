@@ -17,49 +17,54 @@ void TMinXGraph::StoreAsBest(bool onlyIfBetter) {
 
 void TMinXGraph::Exchange(TMinXLevel& level, int32_t i, int32_t k) {
   std::swap(level.Nodes[static_cast<size_t>(i)], level.Nodes[static_cast<size_t>(k)]);
-  level.Nodes[static_cast<size_t>(i)]->IndexInLevel = i;
-  level.Nodes[static_cast<size_t>(k)]->IndexInLevel = k;
-  hubPositions_.Exchanged(*level.Nodes[static_cast<size_t>(k)], *level.Nodes[static_cast<size_t>(i)], i, k);
+  const int32_t atI = level.Nodes[static_cast<size_t>(i)];
+  const int32_t atK = level.Nodes[static_cast<size_t>(k)];
+  position_[static_cast<size_t>(atI)] = i;
+  position_[static_cast<size_t>(atK)] = k;
+  hubPositions_.Exchanged(atK, atI, i, k);
   bestOrder_.Exchanged(level.Index, i, k);
 }
 
 void TMinXGraph::SwitchPair(TMinXPair& pair) {
-  TMinXLevel& level = *pair.Level;
-  const int32_t i = pair.Index;
+  const auto place = static_cast<int32_t>(&pair - Pairs.data());
+  TMinXLevel& level = *std::partition_point(Levels.begin(), Levels.end(), [&](const TMinXLevel& candidate) {
+    return candidate.FirstPair + candidate.PairCount() <= place;
+  });
+  const int32_t i = place - level.FirstPair;
   Exchange(level, i, i + 1);
-  const TMinXNode& a = *level.Nodes[static_cast<size_t>(i)];
-  const TMinXNode& b = *level.Nodes[static_cast<size_t>(i) + 1];
+  const int32_t a = level.Nodes[static_cast<size_t>(i)];
+  const int32_t b = level.Nodes[static_cast<size_t>(i) + 1];
   CrossingCount += pair.SwitchDiff;
   SetSwitchDiff(pair, -pair.SwitchDiff);
-  if (i > 0) {
-    TMinXPair& left = level.Pairs[static_cast<size_t>(i) - 1];
-    SetSwitchDiff(left, left.ComputeSwitchDiff());
-  }
-  if (static_cast<size_t>(i) + 1 < level.Pairs.size()) {
-    TMinXPair& right = level.Pairs[static_cast<size_t>(i) + 1];
-    SetSwitchDiff(right, right.ComputeSwitchDiff());
-  }
-  UpdateNeighbourPairs(a.OutNodes, b.OutNodes);
-  UpdateNeighbourPairs(a.InNodes, b.InNodes);
+  if (i > 0) SetSwitchDiff(Pairs[static_cast<size_t>(place) - 1], ComputeSwitchDiff(level, i - 1));
+  if (i + 1 < level.PairCount()) SetSwitchDiff(Pairs[static_cast<size_t>(place) + 1], ComputeSwitchDiff(level, i + 1));
+  const auto levelIndex = static_cast<size_t>(level.Index);
+  if (levelIndex + 1 < Levels.size()) UpdateNeighbourPairs(Levels[levelIndex + 1], OutNodes(a), OutNodes(b));
+  if (levelIndex > 0) UpdateNeighbourPairs(Levels[levelIndex - 1], InNodes(a), InNodes(b));
   ++Switches;
   StoreAsBest(true);
 }
 
-void TMinXGraph::UpdateNeighbourPair(const TMinXNode& x, const TMinXNode& y) {
-  std::span<TMinXPair> pairs = x.Level->Pairs;
-  if (x.IndexInLevel + 1 == y.IndexInLevel) {
-    TMinXPair& pair = pairs[static_cast<size_t>(x.IndexInLevel)];
+void TMinXGraph::UpdateNeighbourPair(const TMinXLevel& level, int32_t x, int32_t y) {
+  const int32_t px = position_[static_cast<size_t>(x)];
+  const int32_t py = position_[static_cast<size_t>(y)];
+  if (px + 1 == py) {
+    TMinXPair& pair = Pairs[static_cast<size_t>(level.FirstPair + px)];
     SetSwitchDiff(pair, pair.SwitchDiff + 2);
-  } else if (x.IndexInLevel - 1 == y.IndexInLevel) {
-    TMinXPair& pair = pairs[static_cast<size_t>(y.IndexInLevel)];
+  } else if (px - 1 == py) {
+    TMinXPair& pair = Pairs[static_cast<size_t>(level.FirstPair + py)];
     SetSwitchDiff(pair, pair.SwitchDiff - 2);
   }
 }
 
-void TMinXGraph::UpdateNeighbourPairs(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys) {
+void TMinXGraph::UpdateNeighbourPairs(const TMinXLevel& level, std::span<const int32_t> xs,
+                                      std::span<const int32_t> ys) {
+  auto everyCombination = [&] {
+    for (int32_t x : xs)
+      for (int32_t y : ys) UpdateNeighbourPair(level, x, y);
+  };
   if (xs.size() * ys.size() <= 16) {
-    for (const TMinXNode* x : xs)
-      for (const TMinXNode* y : ys) UpdateNeighbourPair(*x, *y);
+    everyCombination();
     return;
   }
   // Only a Y right before or right after X changes anything, so instead of trying every
@@ -68,42 +73,48 @@ void TMinXGraph::UpdateNeighbourPairs(std::span<TMinXNode* const> xs, std::span<
   const TListIndex* xIndex = ys.size() <= kIndexedList ? ListIndex(xs) : nullptr;
   const TListIndex* yIndex = xs.size() <= kIndexedList ? ListIndex(ys) : nullptr;
   if (xIndex || yIndex) {
-    UpdateBesideHub(xs, ys, xIndex, yIndex);
+    UpdateBesideHub(level, xs, ys, xIndex, yIndex);
     return;
   }
-  const uint64_t stamp = ++markStamp_;
+  if (marks_.empty()) marks_.resize(position_.size());
+  if (++markStamp_ == 0) {  // wrapped around: no mark may look current
+    std::fill(marks_.begin(), marks_.end(), TMark{});
+    markStamp_ = 1;
+  }
+  const uint32_t stamp = markStamp_;
   for (size_t j = 0; j < ys.size(); ++j) {
-    if (ys[j]->markStamp_ == stamp) {
+    TMark& mark = marks_[static_cast<size_t>(ys[j])];
+    if (mark.stamp == stamp) {
       // A node listed twice (not made by the graph model, which keeps one edge per pair of
       // nodes): fall back to the plain double loop.
-      for (const TMinXNode* x : xs)
-        for (const TMinXNode* y : ys) UpdateNeighbourPair(*x, *y);
+      everyCombination();
       return;
     }
-    ys[j]->markStamp_ = stamp;
-    ys[j]->markIndex_ = static_cast<int32_t>(j);
+    mark = {stamp, static_cast<int32_t>(j)};
   }
-  const std::vector<TMinXNode*>& order = xs.front()->Level->Nodes;
-  auto markedAt = [&](int64_t position) -> const TMinXNode* {
-    if (position < 0 || position >= static_cast<int64_t>(order.size())) return nullptr;
-    const TMinXNode* node = order[static_cast<size_t>(position)];
-    return node->markStamp_ == stamp ? node : nullptr;
+  const std::span<const int32_t> order = level.Nodes;
+  auto markedAt = [&](int64_t position) -> int32_t {
+    if (position < 0 || position >= static_cast<int64_t>(order.size())) return -1;
+    const int32_t node = order[static_cast<size_t>(position)];
+    return marks_[static_cast<size_t>(node)].stamp == stamp ? node : -1;
   };
-  for (const TMinXNode* x : xs) {
-    const TMinXNode* before = markedAt(int64_t{x->IndexInLevel} - 1);
-    const TMinXNode* after = markedAt(int64_t{x->IndexInLevel} + 1);
-    if (before && after && after->markIndex_ < before->markIndex_) std::swap(before, after);
-    if (before) UpdateNeighbourPair(*x, *before);
-    if (after) UpdateNeighbourPair(*x, *after);
+  for (int32_t x : xs) {
+    const int64_t px = position_[static_cast<size_t>(x)];
+    int32_t before = markedAt(px - 1);
+    int32_t after = markedAt(px + 1);
+    if (before >= 0 && after >= 0 &&
+        marks_[static_cast<size_t>(after)].index < marks_[static_cast<size_t>(before)].index)
+      std::swap(before, after);
+    if (before >= 0) UpdateNeighbourPair(level, x, before);
+    if (after >= 0) UpdateNeighbourPair(level, x, after);
   }
 }
 
-void TMinXGraph::UpdateBesideHub(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys,
+void TMinXGraph::UpdateBesideHub(const TMinXLevel& level, std::span<const int32_t> xs, std::span<const int32_t> ys,
                                  const TListIndex* xIndex, const TListIndex* yIndex) {
-  const std::vector<TMinXNode*>& order = xs.front()->Level->Nodes;
-  auto at = [&](int64_t position) -> const TMinXNode* {
-    return position < 0 || position >= static_cast<int64_t>(order.size()) ? nullptr
-                                                                           : order[static_cast<size_t>(position)];
+  const std::span<const int32_t> order = level.Nodes;
+  auto at = [&](int64_t position) -> int32_t {
+    return position < 0 || position >= static_cast<int64_t>(order.size()) ? -1 : order[static_cast<size_t>(position)];
   };
   // Every (x, y) standing side by side, as places in xs and ys, found from the short side;
   // sorted, they come in the order of the full double loop.
@@ -111,27 +122,26 @@ void TMinXGraph::UpdateBesideHub(std::span<TMinXNode* const> xs, std::span<TMinX
   if (yIndex) {
     for (size_t i = 0; i < xs.size(); ++i)
       for (int64_t step : {-1, 1})
-        if (const TMinXNode* y = at(int64_t{xs[i]->IndexInLevel} + step))
+        if (const int32_t y = at(int64_t{position_[static_cast<size_t>(xs[i])]} + step); y >= 0)
           if (auto found = yIndex->find(y); found != yIndex->end())
             besideHub_.emplace_back(static_cast<int32_t>(i), found->second);
   } else {
     for (size_t j = 0; j < ys.size(); ++j)
       for (int64_t step : {-1, 1})
-        if (const TMinXNode* x = at(int64_t{ys[j]->IndexInLevel} + step))
+        if (const int32_t x = at(int64_t{position_[static_cast<size_t>(ys[j])]} + step); x >= 0)
           if (auto found = xIndex->find(x); found != xIndex->end())
             besideHub_.emplace_back(found->second, static_cast<int32_t>(j));
   }
   std::sort(besideHub_.begin(), besideHub_.end());
-  for (const auto& [i, j] : besideHub_) UpdateNeighbourPair(*xs[static_cast<size_t>(i)], *ys[static_cast<size_t>(j)]);
+  for (const auto& [i, j] : besideHub_)
+    UpdateNeighbourPair(level, xs[static_cast<size_t>(i)], ys[static_cast<size_t>(j)]);
 }
 
-void TMinXGraph::UnbindAllPairs() { buckets_.UnbindAll(Pairs); }
-
 void TMinXGraph::Shuffle() {
-  UnbindAllPairs();
+  buckets_.UnbindAll();
   for (TMinXLevel& level : Levels) {
     PollWork(watch_);
-    const int32_t n = static_cast<int32_t>(level.Nodes.size());
+    const auto n = static_cast<int32_t>(level.Nodes.size());
     for (int32_t j = 0; j < n; ++j) {
       const int32_t k = generator_ ? RandomBelow(*generator_, n) : RandomBelow(n);
       if (k != j) Exchange(level, j, k);
@@ -147,7 +157,7 @@ void TMinXGraph::SearchPass(int64_t maxSteps, int64_t& steps) {
   ++Passes;
   PollWork(watch_);
   while (maxSteps > 0 && BestCrossingCount != 0) {
-    TMinXPair* pair = GetLowestPair();
+    TMinXPair* pair = buckets_.Lowest();
     if (++steps % kWatchEvery == 0) PollWork(watch_);
     if (!pair || pair->SwitchDiff == 0) break;
     SwitchPair(*pair);

@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 
-#include "layout/crossings/minx_graph.h"
 #include "layout/crossings/minx_hub_positions.h"
 
 namespace gozinto {
@@ -58,8 +57,8 @@ TPairCrossings CountPairCrossings(std::span<const int32_t> u, std::span<const in
   return result;
 }
 
-int64_t OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys, const TMinXHubPositions& hubs,
-                     TBalanceScratch& scratch) {
+int64_t OrderBalance(std::span<const int32_t> xs, std::span<const int32_t> ys, std::span<const int32_t> positions,
+                     const TMinXHubPositions& hubs, TBalanceScratch& scratch) {
   // Positions in one level are distinct, so equal positions mean the same node, which is
   // neither before nor after itself.
   //
@@ -68,16 +67,17 @@ int64_t OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const>
   // Both ways are linear in the many even when they are a hub's thousands of neighbours
   // (sorting those on every switch beside the hub made the search quadratic in its degree).
   const bool xsFew = xs.size() < ys.size();
-  std::span<TMinXNode* const> few = xsFew ? xs : ys;
-  std::span<TMinXNode* const> many = xsFew ? ys : xs;
+  std::span<const int32_t> few = xsFew ? xs : ys;
+  std::span<const int32_t> many = xsFew ? ys : xs;
   const int64_t sign = xsFew ? 1 : -1;
   if (const int32_t tree = few.size() <= kGatherSize ? hubs.TreeOf(many) : -1; tree >= 0) {
     // A hub's list: its nodes before and after each of the few from the tree of their places.
     const int64_t manyCount = static_cast<int64_t>(many.size());
     int64_t sum = 0;
-    for (const TMinXNode* node : few) {
-      const int32_t before = hubs.Before(tree, node->IndexInLevel);
-      const int32_t itself = hubs.Before(tree, node->IndexInLevel + 1) - before;
+    for (int32_t node : few) {
+      const int32_t position = positions[static_cast<size_t>(node)];
+      const int32_t before = hubs.Before(tree, position);
+      const int32_t itself = hubs.Before(tree, position + 1) - before;
       sum += manyCount - itself - 2 * int64_t{before};
     }
     return sign * sum;
@@ -85,13 +85,13 @@ int64_t OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const>
   if (few.size() <= kGatherSize && (few.size() <= kGatherAlways || xs.size() * ys.size() <= kGatherProduct)) {
     // The few's positions gathered once, compared with every many in a loop the compiler
     // vectorises.
-    std::array<int32_t, kGatherSize> positions;
-    for (size_t i = 0; i < few.size(); ++i) positions[i] = few[i]->IndexInLevel;
+    std::array<int32_t, kGatherSize> gathered;
+    for (size_t i = 0; i < few.size(); ++i) gathered[i] = positions[static_cast<size_t>(few[i])];
     int64_t sum = 0;
-    for (const TMinXNode* node : many) {
-      const int32_t p = node->IndexInLevel;
+    for (int32_t node : many) {
+      const int32_t p = positions[static_cast<size_t>(node)];
       int32_t fewFirst = 0;
-      for (size_t i = 0; i < few.size(); ++i) fewFirst += int32_t{positions[i] < p} - int32_t{positions[i] > p};
+      for (size_t i = 0; i < few.size(); ++i) fewFirst += int32_t{gathered[i] < p} - int32_t{gathered[i] > p};
       sum += fewFirst;
     }
     return sign * sum;
@@ -100,8 +100,8 @@ int64_t OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const>
   // counts the combinations with x before y, uFirst those with x after y.
   scratch.xs.clear();
   scratch.ys.clear();
-  for (const TMinXNode* x : xs) scratch.xs.push_back(x->IndexInLevel);
-  for (const TMinXNode* y : ys) scratch.ys.push_back(y->IndexInLevel);
+  for (int32_t x : xs) scratch.xs.push_back(positions[static_cast<size_t>(x)]);
+  for (int32_t y : ys) scratch.ys.push_back(positions[static_cast<size_t>(y)]);
   std::sort(scratch.xs.begin(), scratch.xs.end());
   std::sort(scratch.ys.begin(), scratch.ys.end());
   const TPairCrossings crossings = CountPairCrossings(scratch.xs, scratch.ys);

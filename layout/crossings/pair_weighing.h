@@ -15,7 +15,6 @@
 
 namespace gozinto {
 
-class TMinXNode;
 class TMinXHubPositions;
 
 // Crossings between the edges of two nodes u and v of one level toward one adjacent level,
@@ -57,22 +56,25 @@ struct TBalanceScratch {
   std::vector<int32_t> ys;
 };
 
-// Over the combinations (x, y) of xs × ys, x != y, all on one level: how many have x
-// before y, minus how many have x after y. Hub lists are looked up in `hubs`.
-int64_t OrderBalance(std::span<TMinXNode* const> xs, std::span<TMinXNode* const> ys, const TMinXHubPositions& hubs,
-                     TBalanceScratch& scratch);
+// Over the combinations (x, y) of xs × ys, x != y, all nodes of one level given by their
+// numbers: how many have x before y, minus how many have x after y, with the nodes' places
+// from `positions`. Hub lists are looked up in `hubs`.
+int64_t OrderBalance(std::span<const int32_t> xs, std::span<const int32_t> ys, std::span<const int32_t> positions,
+                     const TMinXHubPositions& hubs, TBalanceScratch& scratch);
 
-// OrderBalance with the common case of a few neighbours on each side done in place (a
-// template only so that it can stand here, before TMinXNode is complete).
-template <class TNode>
-inline int64_t SideBalance(std::span<TNode* const> xs, std::span<TNode* const> ys, const TMinXHubPositions& hubs,
+// OrderBalance with the common case of a few neighbours on each side done in place.
+inline int64_t SideBalance(std::span<const int32_t> xs, std::span<const int32_t> ys,
+                           std::span<const int32_t> positions, const TMinXHubPositions& hubs,
                            TBalanceScratch& scratch) {
   constexpr size_t kLooped = 16;  // at most this many combinations: the plain double loop
-  if (xs.size() * ys.size() > kLooped) return OrderBalance(xs, ys, hubs, scratch);
+  if (xs.size() * ys.size() > kLooped) return OrderBalance(xs, ys, positions, hubs, scratch);
   int32_t balance = 0;
-  for (const TNode* x : xs) {
-    const int32_t px = x->IndexInLevel;
-    for (const TNode* y : ys) balance += int32_t{px < y->IndexInLevel} - int32_t{px > y->IndexInLevel};
+  for (int32_t x : xs) {
+    const int32_t px = positions[static_cast<size_t>(x)];
+    for (int32_t y : ys) {
+      const int32_t py = positions[static_cast<size_t>(y)];
+      balance += int32_t{px < py} - int32_t{px > py};
+    }
   }
   return balance;
 }

@@ -12,7 +12,7 @@ namespace {
 
 TEST(MinXBucketsTest, LowestValueFirstAndAmongEqualValuesTheLastFiled) {
   std::vector<TMinXPair> pairs(4);
-  TMinXBuckets buckets(2);
+  TMinXBuckets buckets(pairs, 2);
   EXPECT_EQ(buckets.Lowest(), nullptr);
   const int64_t values[] = {1, -1, 5, -1};  // 5 lies beyond the dense radius
   for (size_t i = 0; i < 4; ++i) {
@@ -22,8 +22,8 @@ TEST(MinXBucketsTest, LowestValueFirstAndAmongEqualValuesTheLastFiled) {
   EXPECT_EQ(buckets.Lowest(), &pairs[3]);
   buckets.Unbind(&pairs[3]);
   EXPECT_EQ(buckets.Lowest(), &pairs[1]);
-  EXPECT_EQ(pairs[3].PrevSameSwitchDiff, nullptr);
-  EXPECT_EQ(pairs[3].NextSameSwitchDiff, nullptr);
+  EXPECT_EQ(pairs[3].PrevSameSwitchDiff, -1);
+  EXPECT_EQ(pairs[3].NextSameSwitchDiff, -1);
   buckets.Unbind(&pairs[1]);
   EXPECT_EQ(buckets.Lowest(), &pairs[0]);
   buckets.Unbind(&pairs[0]);
@@ -31,7 +31,7 @@ TEST(MinXBucketsTest, LowestValueFirstAndAmongEqualValuesTheLastFiled) {
   pairs[0].SwitchDiff = -7;  // beyond the radius on the other side
   buckets.Bind(&pairs[0]);
   EXPECT_EQ(buckets.Lowest(), &pairs[0]);
-  buckets.UnbindAll(pairs);
+  buckets.UnbindAll();
   EXPECT_EQ(buckets.Lowest(), nullptr);
 }
 
@@ -44,7 +44,7 @@ TEST(MinXBucketsTest, AgreesWithAModelOfFilingTimes) {
     std::mt19937 gen(static_cast<uint32_t>(radius));
     std::vector<TMinXPair> pairs(24);
     std::vector<int64_t> filedAt(pairs.size(), -1);  // -1: not filed
-    TMinXBuckets buckets(radius);
+    TMinXBuckets buckets(pairs, radius);
     int64_t clock = 0;
     auto bind = [&](size_t i, int64_t value) {
       pairs[i].SwitchDiff = value;
@@ -55,7 +55,7 @@ TEST(MinXBucketsTest, AgreesWithAModelOfFilingTimes) {
       const size_t i = gen() % pairs.size();
       const int action = static_cast<int>(gen() % 100);
       if (action == 0) {
-        buckets.UnbindAll(pairs);
+        buckets.UnbindAll();
         std::fill(filedAt.begin(), filedAt.end(), -1);
         for (size_t k = 0; k < pairs.size(); ++k) bind(k, static_cast<int64_t>(gen() % 21) - 10);
       } else if (filedAt[i] < 0) {
