@@ -32,22 +32,31 @@ bool IsLong(const TLvlGraphEdge* edge) {
 // uses the levels above its own when it is the source of the merged edges and those below
 // when it is the target, so the entries are kept on both sides of the node's level, each
 // only as far as some long edge reached: the table never costs more than the chains.
+//
+// Every chain through a table runs from the owner's level outward without a gap, so an
+// entry's node and the chain edge that joins it to its neighbour toward the owner are made
+// together and shared by every later chain that passes: that edge is kept beside the node.
 class THiddenNodes {
 public:
+  struct TEntry {
+    TLvlGraphNode* node = nullptr;
+    TLvlGraphEdge* towardOwner = nullptr;
+  };
+
   explicit THiddenNodes(int32_t ownLevel) : ownLevel_(ownLevel) {}
 
-  TLvlGraphNode*& Entry(int32_t level) {
-    std::vector<TLvlGraphNode*>& side = level > ownLevel_ ? above_ : below_;
+  TEntry& Entry(int32_t level) {
+    std::vector<TEntry>& side = level > ownLevel_ ? above_ : below_;
     const size_t slot = static_cast<size_t>(level > ownLevel_ ? level - ownLevel_ - 1
                                                               : ownLevel_ - level - 1);
-    if (slot >= side.size()) side.resize(slot + 1, nullptr);
+    if (slot >= side.size()) side.resize(slot + 1);
     return side[slot];
   }
 
 private:
   int32_t ownLevel_;
-  std::vector<TLvlGraphNode*> above_;
-  std::vector<TLvlGraphNode*> below_;
+  std::vector<TEntry> above_;
+  std::vector<TEntry> below_;
 };
 
 struct TNodeInfo {
@@ -81,30 +90,76 @@ THiddenNodes* SharedHiddenNodes(TLvlGraphEdgeSplitMode splitMode, TNodeInfo& sou
   }
 }
 
-// The chain from source to target, one edge per level, through the shared hidden nodes
-// (all created first, level by upward level) or through new ones made just before the
-// edge into them. An edge already there is reused; each gets the weight added and keeps
-// the first Data it was given.
-void BuildChain(TLvlGraph& graph, TLvlGraphNode* source, TLvlGraphNode* target,
-                THiddenNodes* shared, float weight, void* data) {
-  const int32_t first = LevelIndex(source) + 1;
-  const int32_t last = LevelIndex(target);
-  if (shared)
-    for (int32_t level = first; level < last; ++level) {
-      TLvlGraphNode*& entry = shared->Entry(level);
-      if (!entry) entry = graph.CreateHiddenNode(level);
+}  // namespace
+
+// Builds the chains of SplitEachLongEdge. It creates the chain edges itself: each one it
+// creates joins a hidden node made for this chain or the one end no other chain shares, so
+// no edge between the two nodes can exist yet, and the edges it shares it finds in the
+// tables. The graph's edge index is never searched.
+class TLongEdgeSplit {
+public:
+  explicit TLongEdgeSplit(TLvlGraph& graph) : graph_(graph) {}
+
+  // Room in the edge index for `edges` more entries at once, instead of growing it step by
+  // step while the chains are made.
+  void ReserveEdges(int64_t edges) { graph_.edgeIndex_.Reserve(graph_.edgeIndex_.Size() + static_cast<size_t>(edges)); }
+
+  // The chain from source to target, one edge per level, through the shared hidden nodes
+  // (all created first, level by upward level) or through new ones made just before the
+  // edge into them. A shared edge already there is reused; each gets the weight added and
+  // keeps the first Data it was given.
+  void BuildChain(TLvlGraphNode* source, TLvlGraphNode* target, THiddenNodes* shared, bool sharedAtSource,
+                  float weight, void* data) {
+    const int32_t first = LevelIndex(source) + 1;
+    const int32_t last = LevelIndex(target);
+    if (shared)
+      for (int32_t level = first; level < last; ++level) {
+        THiddenNodes::TEntry& entry = shared->Entry(level);
+        if (!entry.node) entry.node = graph_.CreateHiddenNode(level);
+      }
+    TLvlGraphNode* prev = source;
+    for (int32_t level = first; level <= last; ++level) {
+      TLvlGraphEdge* segment = nullptr;
+      TLvlGraphNode* next = target;
+      if (!shared) {
+        if (level < last) next = graph_.CreateHiddenNode(level);
+        segment = NewEdge(prev, next);
+      } else if (sharedAtSource) {
+        // Into each shared node from below; the last edge, into the target, is this chain's.
+        if (level < last) {
+          THiddenNodes::TEntry& entry = shared->Entry(level);
+          next = entry.node;
+          if (!entry.towardOwner) entry.towardOwner = NewEdge(prev, next);
+          segment = entry.towardOwner;
+        } else {
+          segment = NewEdge(prev, next);
+        }
+      } else {
+        // The first edge, out of the source, is this chain's; each shared node's edge leads
+        // on toward the target.
+        if (level < last) next = shared->Entry(level).node;
+        if (level == first) {
+          segment = NewEdge(prev, next);
+        } else {
+          THiddenNodes::TEntry& entry = shared->Entry(level - 1);
+          if (!entry.towardOwner) entry.towardOwner = NewEdge(prev, next);
+          segment = entry.towardOwner;
+        }
+      }
+      segment->SetWeight(segment->Weight() + weight);
+      if (!segment->Data()) segment->SetData(data);
+      prev = next;
     }
-  TLvlGraphNode* prev = source;
-  for (int32_t level = first; level <= last; ++level) {
-    TLvlGraphNode* next = level == last ? target
-                          : shared      ? shared->Entry(level)
-                                        : graph.CreateHiddenNode(level);
-    TLvlGraphEdge* segment = graph.GetEdge(prev, next, true);
-    segment->SetWeight(segment->Weight() + weight);
-    if (!segment->Data()) segment->SetData(data);
-    prev = next;
   }
-}
+
+private:
+  // TLvlGraph::GetEdge(prev, next, true) for a pair that has no edge.
+  TLvlGraphEdge* NewEdge(TLvlGraphNode* source, TLvlGraphNode* target) { return graph_.CreateNewEdge(source, target); }
+
+  TLvlGraph& graph_;
+};
+
+namespace {
 
 const char* SplitModeName(TLvlGraphEdgeSplitMode splitMode) {
   switch (splitMode) {
@@ -123,12 +178,15 @@ struct TReach {
   int64_t below = 0;
 };
 
-// `infos` counted by CountLongEdges on the graph as it is.
+// `infos` counted by CountLongEdges on the graph as it is, `hiddenNodes` by HiddenNodesFor.
 void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, std::vector<TNodeInfo>& infos,
-                       TWorkWatch* watch) {
+                       int64_t hiddenNodes, TWorkWatch* watch) {
   constexpr int32_t kWatchEvery = 4096;
   const int32_t count = graph.NodeCount();
   const TNodeIndex index(graph);
+  TLongEdgeSplit split(graph);
+  // Each chain's edges outnumber its new hidden nodes by one, its long edge destroyed first.
+  split.ReserveEdges(hiddenNodes);
   if (watch) watch->Begin(count);
   for (int32_t i = 0; i < count; ++i) {
     if (watch && i % kWatchEvery == 0) {
@@ -147,8 +205,8 @@ void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, std::
       const float weight = edge->Weight();
       void* data = edge->Data();
       delete edge;
-      BuildChain(graph, source, target, SharedHiddenNodes(splitMode, infos[i], infos[targetIndex]),
-                 weight, data);
+      THiddenNodes* shared = SharedHiddenNodes(splitMode, infos[i], infos[targetIndex]);
+      split.BuildChain(source, target, shared, shared == &infos[i].HiddenNodes, weight, data);
     }
   }
 }
@@ -198,7 +256,7 @@ void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHidd
                          " allowed: choose lgesNone or a split mode that merges long edges (lgesMergeSource, "
                          "lgesMergeTarget, lgesMergeHighest), or allow more hidden nodes");
   try {
-    SplitEachLongEdge(*this, splitMode, infos, watch);
+    SplitEachLongEdge(*this, splitMode, infos, needed, watch);
   } catch (const std::bad_alloc&) {
     throw ELvlGraphError("Out of memory while splitting the long edges with " + std::string(SplitModeName(splitMode)) +
                          ": they need " + std::to_string(needed) + " hidden nodes");
