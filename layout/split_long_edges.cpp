@@ -16,6 +16,7 @@
 #include "graph/level.h"
 #include "graph/node.h"
 #include "graph/work_watch.h"
+#include "layout/edge_prefetch.h"
 #include "layout/node_index.h"
 
 namespace gozinto {
@@ -65,16 +66,61 @@ struct TNodeInfo {
   int32_t LongOutEdges = 0;
 };
 
-// Counted once, before any edge changes.
-std::vector<TNodeInfo> CountLongEdges(const TLvlGraph& graph) {
+// A long out-edge of a graph node: its place in the node's out-edges, its target's node
+// index (-1 for a node outside the graph) and the number of levels between its ends.
+struct TLongEdge {
+  int32_t position;
+  int32_t target;
+  int32_t between;
+};
+
+// What the split needs to know of the graph as it is, counted once before any edge changes,
+// in one walk over the out-edges: every node's long edges, and its long out-edges in
+// `edges[firstOf[i]]` .. `edges[firstOf[i + 1] - 1]` in list order.
+struct TLongEdges {
   std::vector<TNodeInfo> infos;
-  infos.reserve(static_cast<size_t>(graph.NodeCount()));
+  std::vector<TLongEdge> edges;
+  std::vector<int32_t> firstOf;
+};
+
+TLongEdges CountLongEdges(const TLvlGraph& graph) {
+  const TNodeIndex index(graph);
+  TLongEdges result;
+  const int32_t count = graph.NodeCount();
+  result.infos.reserve(static_cast<size_t>(count));
+  result.firstOf.reserve(static_cast<size_t>(count) + 1);
+  int64_t inEdges = 0;
   for (const TLvlGraphNode* node : graph.NodeList()) {
-    TNodeInfo& info = infos.emplace_back(TNodeInfo{THiddenNodes(LevelIndex(node))});
-    for (const TLvlGraphEdge* edge : node->OutEdgeList()) info.LongOutEdges += IsLong(edge);
-    for (const TLvlGraphEdge* edge : node->InEdgeList()) info.LongInEdges += IsLong(edge);
+    result.infos.push_back(TNodeInfo{THiddenNodes(LevelIndex(node))});
+    inEdges += node->InEdgeCount();
   }
-  return infos;
+  int64_t inEdgesFromInside = 0;
+  TEdgePrefetch prefetch({.outEdges = true});
+  for (int32_t i = 0; i < count; ++i) {
+    prefetch.Before(graph, i);
+    const TLvlGraphNode* node = graph.Nodes(i);
+    result.firstOf.push_back(static_cast<int32_t>(result.edges.size()));
+    const std::vector<TLvlGraphEdge*>& out = node->OutEdgeList().Items();
+    for (size_t j = 0; j < out.size(); ++j) {
+      const TLvlGraphNode* target = out[j]->Target();
+      const int32_t t = index.Of(target);
+      inEdgesFromInside += t >= 0;
+      const int32_t span = LevelIndex(target) - LevelIndex(node);
+      if (span <= 1) continue;
+      result.edges.push_back({static_cast<int32_t>(j), t, span - 1});
+      ++result.infos[i].LongOutEdges;
+      if (t >= 0) ++result.infos[t].LongInEdges;
+    }
+  }
+  result.firstOf.push_back(static_cast<int32_t>(result.edges.size()));
+  // Edges whose source lies outside the graph are found only in the in-edges.
+  if (inEdges != inEdgesFromInside)
+    for (int32_t i = 0; i < count; ++i) {
+      TNodeInfo& info = result.infos[i];
+      info.LongInEdges = 0;
+      for (const TLvlGraphEdge* edge : graph.Nodes(i)->InEdgeList()) info.LongInEdges += IsLong(edge);
+    }
+  return result;
 }
 
 // The table a long edge merges through: none when every chain is separate; the highest
@@ -178,12 +224,12 @@ struct TReach {
   int64_t below = 0;
 };
 
-// `infos` counted by CountLongEdges on the graph as it is, `hiddenNodes` by HiddenNodesFor.
-void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, std::vector<TNodeInfo>& infos,
+// `counted` by CountLongEdges on the graph as it is, `hiddenNodes` by HiddenNodesFor.
+void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, TLongEdges& counted,
                        int64_t hiddenNodes, TWorkWatch* watch) {
   constexpr int32_t kWatchEvery = 4096;
   const int32_t count = graph.NodeCount();
-  const TNodeIndex index(graph);
+  std::vector<TNodeInfo>& infos = counted.infos;
   TLongEdgeSplit split(graph);
   // Each chain's edges outnumber its new hidden nodes by one, its long edge destroyed first.
   split.ReserveEdges(hiddenNodes);
@@ -196,16 +242,15 @@ void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, std::
     TLvlGraphNode* source = graph.Nodes(i);
     // From the last out-edge to the first: destroying an edge and appending chain edges
     // leave the positions still to be visited where they are.
-    for (int32_t j = source->OutEdgeCount() - 1; j >= 0; --j) {
-      TLvlGraphEdge* edge = source->OutEdges(j);
-      if (!IsLong(edge)) continue;
+    for (int32_t k = counted.firstOf[i + 1] - 1; k >= counted.firstOf[i]; --k) {
+      const TLongEdge& longEdge = counted.edges[k];
+      TLvlGraphEdge* edge = source->OutEdges(longEdge.position);
       TLvlGraphNode* target = edge->Target();
-      const int32_t targetIndex = index.Of(target);
-      if (targetIndex < 0) throw ELvlGraphError("wrong graph");  // an edge into another graph
+      if (longEdge.target < 0) throw ELvlGraphError("wrong graph");  // an edge into another graph
       const float weight = edge->Weight();
       void* data = edge->Data();
       delete edge;
-      THiddenNodes* shared = SharedHiddenNodes(splitMode, infos[i], infos[targetIndex]);
+      THiddenNodes* shared = SharedHiddenNodes(splitMode, infos[i], infos[longEdge.target]);
       split.BuildChain(source, target, shared, shared == &infos[i].HiddenNodes, weight, data);
     }
   }
@@ -213,23 +258,22 @@ void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, std::
 
 // The same choices BuildChain makes: a separate chain needs a node per level in between;
 // a shared table reaches as far as its longest edge on each side.
-int64_t HiddenNodesFor(const TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, std::vector<TNodeInfo>& infos) {
+int64_t HiddenNodesFor(TLvlGraphEdgeSplitMode splitMode, TLongEdges& counted) {
+  std::vector<TNodeInfo>& infos = counted.infos;
   std::vector<TReach> reach(infos.size());
-  const TNodeIndex index(graph);
   int64_t separate = 0;
-  for (int32_t i = 0; i < graph.NodeCount(); ++i)
-    for (const TLvlGraphEdge* edge : graph.Nodes(i)->OutEdgeList()) {
-      if (!IsLong(edge)) continue;
-      const int32_t t = index.Of(edge->Target());
-      if (t < 0) continue;
-      const int64_t between = LevelIndex(edge->Target()) - LevelIndex(edge->Source()) - 1;
-      THiddenNodes* shared = SharedHiddenNodes(splitMode, infos[i], infos[t]);
+  for (size_t i = 0; i + 1 < counted.firstOf.size(); ++i)
+    for (int32_t k = counted.firstOf[i]; k < counted.firstOf[i + 1]; ++k) {
+      const TLongEdge& edge = counted.edges[k];
+      if (edge.target < 0) continue;
+      const int64_t between = edge.between;
+      THiddenNodes* shared = SharedHiddenNodes(splitMode, infos[i], infos[edge.target]);
       if (!shared)
         separate += between;
       else if (shared == &infos[i].HiddenNodes)
         reach[i].above = std::max(reach[i].above, between);
       else
-        reach[t].below = std::max(reach[t].below, between);
+        reach[edge.target].below = std::max(reach[edge.target].below, between);
     }
   int64_t total = separate;
   for (const TReach& r : reach) total += r.above + r.below;
@@ -240,15 +284,15 @@ int64_t HiddenNodesFor(const TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode,
 
 int64_t TLvlGraph::HiddenNodesToSplit(TLvlGraphEdgeSplitMode splitMode) const {
   if (splitMode == lgesNone) return 0;
-  std::vector<TNodeInfo> infos = CountLongEdges(*this);
-  return HiddenNodesFor(*this, splitMode, infos);
+  TLongEdges counted = CountLongEdges(*this);
+  return HiddenNodesFor(splitMode, counted);
 }
 
 void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHiddenNodes, TWorkWatch* watch) {
   if (splitMode == lgesNone) return;
   // Counted once for the budget and the split: the count walks every edge.
-  std::vector<TNodeInfo> infos = CountLongEdges(*this);
-  const int64_t needed = HiddenNodesFor(*this, splitMode, infos);
+  TLongEdges counted = CountLongEdges(*this);
+  const int64_t needed = HiddenNodesFor(splitMode, counted);
   PollWork(watch);
   if (maxHiddenNodes >= 0 && needed > maxHiddenNodes)
     throw ELvlGraphError("Splitting the long edges with " + std::string(SplitModeName(splitMode)) + " needs " +
@@ -256,7 +300,7 @@ void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHidd
                          " allowed: choose lgesNone or a split mode that merges long edges (lgesMergeSource, "
                          "lgesMergeTarget, lgesMergeHighest), or allow more hidden nodes");
   try {
-    SplitEachLongEdge(*this, splitMode, infos, needed, watch);
+    SplitEachLongEdge(*this, splitMode, counted, needed, watch);
   } catch (const std::bad_alloc&) {
     throw ELvlGraphError("Out of memory while splitting the long edges with " + std::string(SplitModeName(splitMode)) +
                          ": they need " + std::to_string(needed) + " hidden nodes");
