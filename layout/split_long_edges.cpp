@@ -6,6 +6,7 @@
 // carries the sum of the weights of the long edges through it and the Data of the first of
 // them. Each destroyed edge, hidden node and new edge is reported.
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -66,10 +67,11 @@ struct TNodeInfo {
   int32_t LongOutEdges = 0;
 };
 
-// A long out-edge of a graph node: its place in the node's out-edges, its target's node
-// index (-1 for a node outside the graph) and the number of levels between its ends.
+// A long out-edge of a graph node, its target, the target's node index (-1 for a node
+// outside the graph) and the number of levels between its ends.
 struct TLongEdge {
-  int32_t position;
+  TLvlGraphEdge* edge;
+  TLvlGraphNode* targetNode;
   int32_t target;
   int32_t between;
 };
@@ -102,12 +104,12 @@ TLongEdges CountLongEdges(const TLvlGraph& graph) {
     result.firstOf.push_back(static_cast<int32_t>(result.edges.size()));
     const std::vector<TLvlGraphEdge*>& out = node->OutEdgeList().Items();
     for (size_t j = 0; j < out.size(); ++j) {
-      const TLvlGraphNode* target = out[j]->Target();
+      TLvlGraphNode* target = out[j]->Target();
       const int32_t t = index.Of(target);
       inEdgesFromInside += t >= 0;
       const int32_t span = LevelIndex(target) - LevelIndex(node);
       if (span <= 1) continue;
-      result.edges.push_back({static_cast<int32_t>(j), t, span - 1});
+      result.edges.push_back({out[j], target, t, span - 1});
       ++result.infos[i].LongOutEdges;
       if (t >= 0) ++result.infos[t].LongInEdges;
     }
@@ -158,11 +160,19 @@ public:
                   float weight, void* data) {
     const int32_t first = LevelIndex(source) + 1;
     const int32_t last = LevelIndex(target);
-    if (shared)
+    if (shared) {
       for (int32_t level = first; level < last; ++level) {
         THiddenNodes::TEntry& entry = shared->Entry(level);
         if (!entry.node) entry.node = graph_.CreateHiddenNode(level);
       }
+      // The edge index slots of the chain, fetched together before the edges are made.
+      TLvlGraphNode* prev = source;
+      for (int32_t level = first; level <= last; ++level) {
+        TLvlGraphNode* next = level < last ? shared->Entry(level).node : target;
+        graph_.PrefetchEdge(prev, next);
+        prev = next;
+      }
+    }
     TLvlGraphNode* prev = source;
     for (int32_t level = first; level <= last; ++level) {
       TLvlGraphEdge* segment = nullptr;
@@ -198,6 +208,16 @@ public:
     }
   }
 
+  // Asks the processor for what splitting this long edge soon will read: the edge, its
+  // target, the target's record and the edge's index entry.
+  void Prefetch(const TLvlGraphNode* source, const TLvlGraphEdge* edge, const TLvlGraphNode* target,
+                const void* targetRecord) const {
+    __builtin_prefetch(edge);
+    __builtin_prefetch(target);
+    __builtin_prefetch(targetRecord);
+    graph_.PrefetchEdge(source, target);
+  }
+
 private:
   // TLvlGraph::GetEdge(prev, next, true) for a pair that has no edge.
   TLvlGraphEdge* NewEdge(TLvlGraphNode* source, TLvlGraphNode* target) { return graph_.CreateNewEdge(source, target); }
@@ -228,6 +248,9 @@ struct TReach {
 void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, TLongEdges& counted,
                        int64_t hiddenNodes, TWorkWatch* watch) {
   constexpr int32_t kWatchEvery = 4096;
+  // How many nodes ahead the long edges' memory is fetched: far enough for the loads to
+  // arrive, near enough that nodes without long edges do not make it pointless.
+  constexpr int32_t kAhead = 8;
   const int32_t count = graph.NodeCount();
   std::vector<TNodeInfo>& infos = counted.infos;
   TLongEdgeSplit split(graph);
@@ -240,12 +263,16 @@ void SplitEachLongEdge(TLvlGraph& graph, TLvlGraphEdgeSplitMode splitMode, TLong
       watch->done = i;
     }
     TLvlGraphNode* source = graph.Nodes(i);
+    if (i + kAhead < count)
+      for (int32_t k = counted.firstOf[i + kAhead]; k < counted.firstOf[i + kAhead + 1]; ++k)
+        split.Prefetch(graph.Nodes(i + kAhead), counted.edges[k].edge, counted.edges[k].targetNode,
+                       &infos[std::max(counted.edges[k].target, 0)]);
     // From the last out-edge to the first: destroying an edge and appending chain edges
-    // leave the positions still to be visited where they are.
+    // leave the edges still to be visited where they are, so they are the ones counted.
     for (int32_t k = counted.firstOf[i + 1] - 1; k >= counted.firstOf[i]; --k) {
       const TLongEdge& longEdge = counted.edges[k];
-      TLvlGraphEdge* edge = source->OutEdges(longEdge.position);
-      TLvlGraphNode* target = edge->Target();
+      TLvlGraphEdge* edge = longEdge.edge;
+      TLvlGraphNode* target = longEdge.targetNode;
       if (longEdge.target < 0) throw ELvlGraphError("wrong graph");  // an edge into another graph
       const float weight = edge->Weight();
       void* data = edge->Data();
