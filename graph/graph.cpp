@@ -215,6 +215,13 @@ TLvlGraphEdge* TLvlGraph::GetEdge(TLvlGraphNode* source, TLvlGraphNode* target,
   return edge;
 }
 
+TLvlGraphEdge* TLvlGraph::CreateNewEdge(TLvlGraphNode* source, TLvlGraphNode* target) {
+  TLvlGraphEdge* edge = EdgeFactory(source, target).release();
+  if (!clearing_) edgeIndex_.Insert(edge, EdgeHash(source, target));
+  StructureChanged(edge, soInsert);
+  return edge;
+}
+
 TLvlGraphEdge* TLvlGraph::FindIndexedEdge(const TLvlGraphNode* source,
                                           const TLvlGraphNode* target) const {
   if (clearing_) [[unlikely]] {

@@ -212,6 +212,8 @@ private:
   friend class TLvlGraphLevel;
   // The file reader: it hashes captions lines ahead and asks for their slots early.
   friend class TLineFeed;
+  // Long-edge splitting: it creates the chain edges it knows to be new (CreateNewEdge).
+  friend class TLongEdgeSplit;
 
   static uint64_t CaptionHash(std::string_view caption);
   static uint64_t EdgeHash(const TLvlGraphNode* source, const TLvlGraphNode* target);
@@ -234,6 +236,8 @@ private:
   void DestroyTopLevel();
   TLvlGraphEdge* FindIndexedEdge(const TLvlGraphNode* source, const TLvlGraphNode* target) const;
   void IndexEdge(TLvlGraphEdge* edge);
+  // GetEdge(source, target, true) for a pair the caller knows has no edge: no lookup.
+  TLvlGraphEdge* CreateNewEdge(TLvlGraphNode* source, TLvlGraphNode* target);
   void UnindexEdge(TLvlGraphEdge* edge);
   void AppendSelected(TLvlGraphNode* node);
   void UnlinkSelected(TLvlGraphNode* node);

@@ -54,6 +54,14 @@ public:
     ++size_;
   }
 
+  /// Makes room for `count` entries in all, so that inserting up to that many grows nothing.
+  void Reserve(size_t count) {
+    if (count * 4 <= capacity_ * 3) return;
+    size_t capacity = capacity_ ? capacity_ : 16;
+    while (count * 4 > capacity * 3) capacity *= 2;
+    Rehash(capacity);
+  }
+
   /// Puts `replacement` (same key) where `item` is; false when `item` is not indexed.
   bool Replace(const T* item, uint64_t hash, T* replacement) {
     TSlot* slot = const_cast<TSlot*>(FindSlot(hash, [item](const T* other) { return other == item; }));
@@ -106,9 +114,10 @@ private:
     slots_[i] = entry;
   }
 
-  void Grow() {
+  void Grow() { Rehash(capacity_ ? capacity_ * 2 : 16); }
+
+  void Rehash(size_t newCapacity) {
     const size_t oldCapacity = capacity_;
-    const size_t newCapacity = oldCapacity ? oldCapacity * 2 : 16;
     TSlots old = std::move(slots_);
     slots_ = AllocateSlots(newCapacity);
     capacity_ = newCapacity;

@@ -19,6 +19,7 @@
 #include "graph/level.h"
 #include "graph/node.h"
 #include "graph/work_watch.h"
+#include "layout/edge_prefetch.h"
 #include "layout/node_index.h"
 
 namespace gozinto {
@@ -26,7 +27,6 @@ namespace gozinto {
 namespace {
 
 struct TGraphLevelerNode {
-  TLvlGraphNode* Node = nullptr;
   int32_t Depth = 0;
   bool Visited = false;
   bool InPath = false;
@@ -36,12 +36,32 @@ struct TGraphLevelerNode {
 // neighbours in list order and raises a node's Depth right after each neighbour finishes,
 // exactly as the recursive form would; a node is entered when the walk reaches it through
 // its edge, not when it is found.
+//
+// The neighbour lists are copied first, in one walk in node order, into a table of far-end
+// node indexes and edges (the lists do not change while the traversal runs): the traversal
+// jumps from node to node, and reading each edge and its far end there would wait for
+// memory at nearly every step.
 class TLeveler {
 public:
-  TLeveler(const TLvlGraph& graph, bool highLevels, TWorkWatch* watch)
-      : index_(graph), highLevels_(highLevels), watch_(watch) {
-    records_.resize(static_cast<size_t>(graph.NodeCount()));
-    for (int32_t i = 0; i < graph.NodeCount(); ++i) records_[i].Node = graph.Nodes(i);
+  // Clears every out-edge's BackEdge on the way.
+  TLeveler(const TLvlGraph& graph, bool highLevels, TWorkWatch* watch) : watch_(watch) {
+    const TNodeIndex index(graph);
+    const int32_t count = graph.NodeCount();
+    records_.resize(static_cast<size_t>(count));
+    firstOf_.reserve(static_cast<size_t>(count) + 1);
+    TEdgePrefetch prefetch({.outEdges = true, .inEdges = !highLevels});
+    for (int32_t i = 0; i < count; ++i) {
+      prefetch.Before(graph, i);
+      const TLvlGraphNode* node = graph.Nodes(i);
+      for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetBackEdge(false);
+      firstOf_.push_back(static_cast<int32_t>(edges_.size()));
+      for (TLvlGraphEdge* edge : highLevels ? node->OutEdgeList() : node->InEdgeList()) {
+        edges_.push_back(edge);
+        // -1 for an edge into another graph
+        far_.push_back(index.Of(highLevels ? edge->Target() : edge->Source()));
+      }
+    }
+    firstOf_.push_back(static_cast<int32_t>(edges_.size()));
   }
 
   void VisitAll() {
@@ -54,13 +74,9 @@ public:
 private:
   struct TFrame {
     int32_t record;
-    int32_t next;   // the neighbour edge to examine next
-    int32_t count;  // taken once, when the node is entered
+    int32_t next;  // the neighbour edge to examine next, in edges_
+    int32_t end;
   };
-
-  const std::vector<TLvlGraphEdge*>& NeighbourEdges(const TLvlGraphNode* node) const {
-    return highLevels_ ? node->OutEdgeList().Items() : node->InEdgeList().Items();
-  }
 
   void Enter(int32_t record) {
     TGraphLevelerNode& r = records_[record];
@@ -70,7 +86,7 @@ private:
       watch_->Poll();
       watch_->done = entered_;
     }
-    stack_.push_back({record, 0, static_cast<int32_t>(NeighbourEdges(r.Node).size())});
+    stack_.push_back({record, firstOf_[record], firstOf_[record + 1]});
   }
 
   void Visit(int32_t start) {
@@ -79,13 +95,13 @@ private:
     while (!stack_.empty()) {
       TFrame& frame = stack_.back();
       TGraphLevelerNode& r = records_[frame.record];
-      if (frame.next < frame.count) {
-        TLvlGraphEdge* edge = NeighbourEdges(r.Node)[frame.next++];
-        const int32_t s = index_.Of(highLevels_ ? edge->Target() : edge->Source());
+      if (frame.next < frame.end) {
+        const int32_t k = frame.next++;
+        const int32_t s = far_[k];
         if (s < 0) throw ELvlGraphError("wrong graph");  // an edge into another graph
         TGraphLevelerNode& neighbour = records_[s];
         if (neighbour.InPath)
-          edge->SetBackEdge(true);
+          edges_[k]->SetBackEdge(true);
         else if (!neighbour.Visited)
           Enter(s);  // r's Depth follows when s finishes
         else
@@ -105,11 +121,14 @@ private:
 
   static constexpr int64_t kWatchEvery = 4096;
 
-  TNodeIndex index_;
-  bool highLevels_;
   TWorkWatch* watch_;
   int64_t entered_ = 0;
   std::vector<TGraphLevelerNode> records_;
+  // Each node's neighbour edges in list order: edges_[firstOf_[i]] .. edges_[firstOf_[i + 1] - 1],
+  // their far ends' node indexes in far_.
+  std::vector<int32_t> firstOf_;
+  std::vector<TLvlGraphEdge*> edges_;
+  std::vector<int32_t> far_;
   std::vector<TFrame> stack_;
   int32_t maxDepth_ = 0;
 };
@@ -175,7 +194,11 @@ void CheckConsistency(const TLvlGraph& graph, bool withBackEdge, const TWorkWatc
   for (int32_t i = 0; i < graph.LevelCount(); ++i) {
     const TLvlGraphLevel* level = graph.Levels(i);
     if (level->Index() != i) RaiseInconsistency();
-    for (const TLvlGraphNode* node : level->NodeList()) {
+    const std::vector<TLvlGraphNode*>& nodes = level->NodeList().Items();
+    constexpr size_t kAhead = 16;  // a level lists its nodes in no order of memory
+    for (size_t j = 0; j < nodes.size(); ++j) {
+      if (j + kAhead < nodes.size()) __builtin_prefetch(nodes[j + kAhead]);
+      const TLvlGraphNode* node = nodes[j];
       if (watch && ++seen % kWatchEvery == 0) watch->Poll();
       if (node->Level() != level) RaiseInconsistency();
       const int32_t n = index.Of(node);
@@ -189,8 +212,10 @@ void CheckConsistency(const TLvlGraph& graph, bool withBackEdge, const TWorkWatc
   const TListMembership inLists(graph, true);
   PollWork(watch);
   const TListMembership outLists(graph, false);
+  TEdgePrefetch prefetch({.outEdges = true, .inEdges = true, .farLists = true});
   for (int32_t n = 0; n < graph.NodeCount(); ++n) {
     if (watch && n % kWatchEvery == 0) watch->Poll();
+    prefetch.Before(graph, n);
     const TLvlGraphNode* node = graph.Nodes(n);
     for (TLvlGraphEdge* edge : node->OutEdgeList()) {
       if (edge->Source() != node) RaiseInconsistency();
@@ -215,8 +240,6 @@ void TLvlGraph::AssignLevels(bool highLevels, TWorkWatch* watch) {
   int32_t maxDepth = 0;
   std::vector<TLvlGraphLevel*> newLevels;
   {
-    for (TLvlGraphNode* node : nodes_)
-      for (TLvlGraphEdge* edge : node->OutEdgeList()) edge->SetBackEdge(false);
     TLeveler leveler(*this, highLevels, watch);
     PollWork(watch);
     leveler.VisitAll();

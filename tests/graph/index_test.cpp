@@ -95,5 +95,36 @@ TEST(IndexTest, PointerIndexFindsEveryEntryAfterErasingInsideCollidingRuns) {
   }
 }
 
+// Reserving room rehashes the entries into a larger table at once; reserving less than the
+// index holds changes nothing. Every entry stays found, before and after more come and go.
+TEST(IndexTest, PointerIndexKeepsItsEntriesWhenRoomIsReserved) {
+  struct TItem {
+    uint64_t hash;
+  };
+  std::mt19937_64 random(3);
+  std::vector<TItem> items(300);
+  // Few distinct low bits: long probe runs in every table size.
+  for (TItem& item : items) item.hash = (random() << 8) | (random() % 5);
+  TPointerIndex<TItem> index;
+  index.Reserve(0);
+  EXPECT_EQ(index.Size(), 0u);
+  auto check = [&](size_t present) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      const TItem* hit = index.Find(items[i].hash, [&](const TItem* item) { return item == &items[i]; });
+      ASSERT_EQ(hit, i < present ? &items[i] : nullptr) << i;
+    }
+  };
+  for (size_t i = 0; i < 100; ++i) index.Insert(&items[i], items[i].hash);
+  index.Reserve(50);
+  check(100);
+  index.Reserve(1000);
+  check(100);
+  for (size_t i = 100; i < items.size(); ++i) index.Insert(&items[i], items[i].hash);
+  check(items.size());
+  for (size_t i = items.size(); i-- > 150;) ASSERT_TRUE(index.Erase(&items[i], items[i].hash));
+  check(150);
+  EXPECT_EQ(index.Size(), 150u);
+}
+
 }  // namespace
 }  // namespace gozinto

@@ -344,8 +344,15 @@ TEST(SplitLongEdgesTest, MatchesThePlainFormAndKeepsWhatTheGraphMeans) {
       const std::vector<std::string> neighbours = VisibleNeighbours(product, nodes);
 
       const int64_t counted = product.HiddenNodesToSplit(mode);
-      product.SplitLongEdges(mode);
-      ReferenceSplitLongEdges(reference, mode);
+      {
+        // The chain edges are made without looking them up: the same edges, reported in the
+        // same order, as when each is asked for.
+        TReportLog productLog(product);
+        TReportLog referenceLog(reference);
+        product.SplitLongEdges(mode);
+        ReferenceSplitLongEdges(reference, mode);
+        ASSERT_EQ(productLog.entries, referenceLog.entries);
+      }
       ASSERT_EQ(DescribeLevels(product), DescribeLevels(reference));
       ASSERT_EQ(DescribeChains(product), DescribeChains(reference));
       EXPECT_EQ(product.NodeCount() - nodes, counted);
