@@ -482,9 +482,9 @@ private:
   // CaptionWidth measures with (and forgets the widths of another font).
   void UseCaptionFont(const QFont& font);
   int32_t CaptionWidth(const std::string& caption);
-  int32_t ColumnWidth(const TLvlGraphLevel& level, int32_t nodeWidth);
-  // The ColumnWidth of every level, the captions not measured yet measured together with
-  // `font`, the caption font, on several threads.
+  // The width of every level's column: its widest visible caption, at least the node width
+  // and a sample text that grows with the level's node count. The captions not measured yet
+  // are measured together with `font`, the caption font, on several threads.
   std::vector<int32_t> ColumnWidths(const QFont& font, int32_t nodeWidth);
   void OnScrollBarAction(Qt::Orientation orientation, int action);
   // One axis of the wheel: the new offset for `delta`, keeping the remainder in `remainder`

@@ -42,15 +42,6 @@ void DrawCurve(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2
   painter.drawPath(path);
 }
 
-// Names the caption by its start: the whole of it may be millions of characters.
-std::string LongCaptionMessage(const std::string& caption, int64_t width) {
-  QString start = QString::fromUtf8(caption).left(40);
-  if (start.size() > 0 && start.back().isHighSurrogate()) start.chop(1);
-  return "The caption \"" + start.toStdString() + "...\" (" + std::to_string(caption.size()) + " bytes) is " +
-         std::to_string(width) + " pixels wide, more than the " + std::to_string(kMaxTextWidth) +
-         " pixels a caption can be drawn";
-}
-
 // What the paint's stores follow of the graph and the offsets now.
 TStoreBasis StoreBasis(const TLvlGraph& graph, int32_t scrollLeft, int32_t scrollTop) {
   return TStoreBasis{&graph, graph.NodeOrderSerial(), graph.GeometrySerial(), scrollLeft, scrollTop};

@@ -27,6 +27,15 @@ uint32_t Thickness(float weight, float pixelPerWeight) {
   return static_cast<uint32_t>(std::abs(int64_t{RoundHalfEven(weight * pixelPerWeight)}) + 1);
 }
 
+// The x of an edge's two ends from the x of their levels: beside a visible node on the side
+// the edge leaves or enters it, through the middle of a hidden one.
+std::pair<int32_t, int32_t> EdgeColumns(int32_t sourceX, int32_t targetX, bool forward, bool sourceVisible,
+                                        bool targetVisible, int32_t width) {
+  if (forward)
+    return {sourceX + (sourceVisible ? width : width / 2), targetX + (targetVisible ? 0 : width / 2)};
+  return {sourceX + (sourceVisible ? 0 : width / 2), targetX + (targetVisible ? width : width / 2)};
+}
+
 bool Touches(const QRect& clip, const TRect32& reach) {
   return reach.left <= clip.right() && reach.right >= clip.left() && reach.top <= clip.bottom() &&
          reach.bottom >= clip.top();
@@ -36,7 +45,6 @@ bool Holds(const QRect& clip, const TRect32& reach) {
   return clip.left() <= reach.left && reach.right <= clip.right() && clip.top() <= reach.top &&
          reach.bottom <= clip.bottom();
 }
-
 
 // Numbers the nodes and edges of `graph` as TEdgeEndsLinks describes, and lists the edges in
 // visiting order with their direction in `store`.
@@ -120,7 +128,7 @@ void Spread(const TNodeGeometry& nodes, uint32_t n, std::vector<uint32_t>& ends,
                    [&](uint32_t a, uint32_t b) { return nodes.Center(otherEnd(a)) < nodes.Center(otherEnd(b)); });
   const auto count = static_cast<int64_t>(ends.size());
   for (int64_t i = 0; i < count; ++i)
-    set(ends[i], static_cast<int32_t>(int64_t{nodes.tops[n]} - scrollTop + (i + 1) * nodes.sizes[n] / (count + 1)));
+    set(ends[i], SpreadEndRow(nodes.tops[n], nodes.sizes[n], i, count, scrollTop));
 }
 
 // The ends from the links, the elements read in the order they lie in memory.
@@ -169,15 +177,8 @@ void ComputeEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdg
       for (uint32_t slot = links.outStarts[v]; slot < links.outStarts[v + 1]; ++slot) {
         const uint32_t target = links.targets[slot];
         const bool targetVisible = nodes.visible[target] != 0;
-        int32_t x1 = levelX[l] - scrollLeft;
-        int32_t x2 = levelX[links.levels[target]] - scrollLeft;
-        if (store.forward[slot]) {
-          x1 += visible ? width : width / 2;
-          if (!targetVisible) x2 += width / 2;
-        } else {
-          if (!visible) x1 += width / 2;
-          x2 += targetVisible ? width : width / 2;
-        }
+        const auto [x1, x2] = EdgeColumns(levelX[l] - scrollLeft, levelX[links.levels[target]] - scrollLeft,
+                                          store.forward[slot] != 0, visible, targetVisible, width);
         TRect32& at = store.at[slot];
         at.left = x1;
         at.top = outSlices.Next(weights[slot]);
@@ -232,15 +233,8 @@ void WalkEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdgeEn
       for (TLvlGraphEdge* edge : node->OutEdgeList()) {
         const TLvlGraphNode* target = edge->Target();
         const bool forward = target->Level()->Index() > level->Index();
-        int32_t x1 = level->DrawPosition() - scrollLeft;
-        int32_t x2 = target->Level()->DrawPosition() - scrollLeft;
-        if (forward) {
-          x1 += node->Visible() ? width : width / 2;
-          if (!target->Visible()) x2 += width / 2;
-        } else {
-          if (!node->Visible()) x1 += width / 2;
-          x2 += target->Visible() ? width : width / 2;
-        }
+        const auto [x1, x2] = EdgeColumns(level->DrawPosition() - scrollLeft, target->Level()->DrawPosition() - scrollLeft,
+                                          forward, node->Visible(), target->Visible(), width);
         const TRect32 at = edge->DrawnAt();
         edge->SetDrawnAt(TRect32{x1, outSlices.Next(edge->Weight()), x2, at.bottom});
         store.edges.push_back(edge);
@@ -297,7 +291,6 @@ void StoreEdgeEnds(TLvlGraph& graph, TEdgeEndsInputs inputs, TStoredEdgeEnds& st
   store.inputs = inputs;
   store.valid = true;
 }
-
 
 void SelectEdges(const TStoredEdgeEnds& store, const QRect& clip, std::vector<TLvlGraphEdge*>& edges,
                  std::vector<uint32_t>& places) {

@@ -8,6 +8,7 @@
 #include "control/lvl_graph_control.h"
 #include "control/node_style.h"
 #include "control/text_measure.h"
+#include "graph/error.h"
 #include "graph/lvl_graph.h"
 #include "graph/rounding.h"
 
@@ -20,13 +21,6 @@ namespace {
 std::string ColumnSample(const TLvlGraphLevel& level) { return "NodeX" + std::string(std::min(level.Count(), 20), 'j'); }
 
 }  // namespace
-
-int32_t TCustomLvlGraphControl::ColumnWidth(const TLvlGraphLevel& level, int32_t nodeWidth) {
-  int32_t width = std::max(nodeWidth, CaptionWidth(ColumnSample(level)));
-  for (const TLvlGraphNode* node : level.NodeList())
-    if (node->Visible()) width = std::max(width, CaptionWidth(node->Caption()));
-  return width;
-}
 
 std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int32_t nodeWidth) {
   // The cache entry of every visible node's caption, level by level; the new entries are
@@ -56,25 +50,21 @@ std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int
     for (const TEntry entry : fresh) captionWidths_.erase(captionWidths_.find(entry->first));
     throw;
   }
-  // A caption too wide for the drawing leaves the cache, so that the walk of ColumnWidth
-  // measures it again and raises the error where it meets it.
-  bool tooWide = false;
+  // As if the captions were measured one after the other in the walk: those before a caption
+  // too wide to draw keep their widths, that one raises the error, the later ones are not
+  // cached.
   for (size_t k = 0; k < fresh.size(); ++k) {
-    if (measured[k] <= kMaxTextWidth) {
-      fresh[k]->second = static_cast<int32_t>(measured[k]);
-    } else {
-      captionWidths_.erase(captionWidths_.find(fresh[k]->first));
-      tooWide = true;
+    if (measured[k] > kMaxTextWidth) {
+      const std::string caption = fresh[k]->first;
+      for (size_t later = k; later < fresh.size(); ++later) captionWidths_.erase(captionWidths_.find(fresh[later]->first));
+      throw ELvlGraphError(LongCaptionMessage(caption, measured[k]));
     }
+    fresh[k]->second = static_cast<int32_t>(measured[k]);
   }
   std::vector<int32_t> widths;
   widths.reserve(levelEnds.size());
   size_t k = 0;
   for (const TLvlGraphLevel* level : graph_->LevelList()) {
-    if (tooWide) {
-      widths.push_back(ColumnWidth(*level, nodeWidth));
-      continue;
-    }
     int32_t width = std::max(nodeWidth, CaptionWidth(ColumnSample(*level)));
     for (const size_t end = levelEnds[widths.size()]; k < end; ++k) width = std::max(width, entries[k]->second);
     widths.push_back(width);

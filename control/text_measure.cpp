@@ -17,10 +17,6 @@ QFont FontWithHeight(QFont font, int height) {
   return font;
 }
 
-}  // namespace gozinto
-
-namespace gozinto {
-
 int64_t TextWidth(const QFontMetrics& metrics, const QString& text) {
   const int64_t widest = std::max(metrics.maxWidth(), 1);
   const int64_t piece = std::max<int64_t>(kMaxTextWidth / widest, 2);
@@ -36,9 +32,13 @@ int64_t TextWidth(const QFontMetrics& metrics, const QString& text) {
   return width;
 }
 
-}  // namespace gozinto
-
-namespace gozinto {
+std::string LongCaptionMessage(const std::string& caption, int64_t width) {
+  QString start = QString::fromUtf8(caption).left(40);
+  if (start.size() > 0 && start.back().isHighSurrogate()) start.chop(1);
+  return "The caption \"" + start.toStdString() + "...\" (" + std::to_string(caption.size()) + " bytes) is " +
+         std::to_string(width) + " pixels wide, more than the " + std::to_string(kMaxTextWidth) +
+         " pixels a caption can be drawn";
+}
 
 namespace {
 

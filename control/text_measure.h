@@ -23,6 +23,10 @@ inline constexpr int64_t kMaxTextWidth = (int64_t{1} << 24) - 1;
 /// measure by the sub-pixel rounding of each piece.
 int64_t TextWidth(const QFontMetrics& metrics, const QString& text);
 
+/// The error of a caption `width` pixels wide, more than kMaxTextWidth: it names the caption
+/// by its start, since the whole of it may be millions of characters.
+std::string LongCaptionMessage(const std::string& caption, int64_t width);
+
 /// The TextWidth of each UTF-8 text with `font`, in the texts' order: the widths one
 /// QFontMetrics(font) gives, measured on up to `threads` threads (the calling one among
 /// them), each with a copy of the font and so a font engine of its own. Few texts are

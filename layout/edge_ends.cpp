@@ -18,7 +18,7 @@ void Spread(const TLvlGraphNode& node, const TEdgeList& edges, int32_t scrollTop
   const int64_t count = static_cast<int64_t>(sorted.size());
   for (int64_t i = 0; i < count; ++i) {
     TRect32 at = sorted[i]->DrawnAt();
-    store(at, static_cast<int32_t>(int64_t{node.DrawPosition()} - scrollTop + (i + 1) * node.DrawSize() / (count + 1)));
+    store(at, SpreadEndRow(node.DrawPosition(), node.DrawSize(), i, count, scrollTop));
     sorted[i]->SetDrawnAt(at);
   }
 }

@@ -17,4 +17,10 @@ namespace gozinto {
 /// A side that carries weight keeps its band; hidden nodes are passed through their middle.
 void SpreadEdgeEnds(const TLvlGraphNode& node, int32_t scrollTop);
 
+/// The row SpreadEdgeEnds gives the end of rank `rank` (from 0, top first) of `count` spread
+/// ends on a node at `nodeTop`, `nodeSize` rows tall.
+inline int32_t SpreadEndRow(int32_t nodeTop, int32_t nodeSize, int64_t rank, int64_t count, int32_t scrollTop) {
+  return static_cast<int32_t>(int64_t{nodeTop} - scrollTop + (rank + 1) * nodeSize / (count + 1));
+}
+
 }  // namespace gozinto

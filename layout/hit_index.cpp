@@ -343,6 +343,16 @@ void THitIndex::BuildChords(std::vector<TLvlGraphEdge*> edges, std::vector<TRect
   edgesBuilt_ = true;
 }
 
+namespace {
+
+// Whether chord `now` is chord `then` moved by (moveX, moveY).
+bool MovedBy(const TRect32& now, const TRect32& then, int64_t moveX, int64_t moveY) {
+  return now.left - int64_t{then.left} == moveX && now.right - int64_t{then.right} == moveX &&
+         now.top - int64_t{then.top} == moveY && now.bottom - int64_t{then.bottom} == moveY;
+}
+
+}  // namespace
+
 bool THitIndex::EdgesMatch(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY) const {
   if (!edgesBuilt_) return false;
   // A chord drawn with other offsets has moved by their difference.
@@ -352,10 +362,7 @@ bool THitIndex::EdgesMatch(const TLvlGraph& graph, int64_t offsetX, int64_t offs
     for (const TLvlGraphNode* node : level->NodeList())
       for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
         if (i == edges_.size() || edges_[i] != edge) return false;
-        const TRect32 now = edge->DrawnAt(), then = chords_[i++];
-        if (now.left - int64_t{then.left} != moveX || now.right - int64_t{then.right} != moveX ||
-            now.top - int64_t{then.top} != moveY || now.bottom - int64_t{then.bottom} != moveY)
-          return false;
+        if (!MovedBy(edge->DrawnAt(), chords_[i++], moveX, moveY)) return false;
       }
   return i == edges_.size();
 }
@@ -364,12 +371,8 @@ bool THitIndex::ChordsMatch(const std::vector<TLvlGraphEdge*>& edges, const std:
                             int64_t offsetX, int64_t offsetY) const {
   if (!edgesBuilt_ || edges != edges_ || chords.size() != chords_.size()) return false;
   const int64_t moveX = offsetX_ - offsetX, moveY = offsetY_ - offsetY;
-  for (size_t i = 0; i < chords.size(); ++i) {
-    const TRect32 now = chords[i], then = chords_[i];
-    if (now.left - int64_t{then.left} != moveX || now.right - int64_t{then.right} != moveX ||
-        now.top - int64_t{then.top} != moveY || now.bottom - int64_t{then.bottom} != moveY)
-      return false;
-  }
+  for (size_t i = 0; i < chords.size(); ++i)
+    if (!MovedBy(chords[i], chords_[i], moveX, moveY)) return false;
   return true;
 }
 

@@ -179,26 +179,26 @@ public:
       TLvlGraphNode* next = target;
       if (!shared) {
         if (level < last) next = graph_.CreateHiddenNode(level);
-        segment = NewEdge(prev, next);
+        segment = graph_.CreateNewEdge(prev, next);
       } else if (sharedAtSource) {
         // Into each shared node from below; the last edge, into the target, is this chain's.
         if (level < last) {
           THiddenNodes::TEntry& entry = shared->Entry(level);
           next = entry.node;
-          if (!entry.towardOwner) entry.towardOwner = NewEdge(prev, next);
+          if (!entry.towardOwner) entry.towardOwner = graph_.CreateNewEdge(prev, next);
           segment = entry.towardOwner;
         } else {
-          segment = NewEdge(prev, next);
+          segment = graph_.CreateNewEdge(prev, next);
         }
       } else {
         // The first edge, out of the source, is this chain's; each shared node's edge leads
         // on toward the target.
         if (level < last) next = shared->Entry(level).node;
         if (level == first) {
-          segment = NewEdge(prev, next);
+          segment = graph_.CreateNewEdge(prev, next);
         } else {
           THiddenNodes::TEntry& entry = shared->Entry(level - 1);
-          if (!entry.towardOwner) entry.towardOwner = NewEdge(prev, next);
+          if (!entry.towardOwner) entry.towardOwner = graph_.CreateNewEdge(prev, next);
           segment = entry.towardOwner;
         }
       }
@@ -219,9 +219,6 @@ public:
   }
 
 private:
-  // TLvlGraph::GetEdge(prev, next, true) for a pair that has no edge.
-  TLvlGraphEdge* NewEdge(TLvlGraphNode* source, TLvlGraphNode* target) { return graph_.CreateNewEdge(source, target); }
-
   TLvlGraph& graph_;
 };
 
