@@ -21,7 +21,7 @@ void BM_DestroyGraph(benchmark::State& state) {
     std::unique_ptr<TLvlGraph> graph = MakeLayeredBom(state.range(0) / 2);
     std::mt19937_64 random(3);
     for (TLvlGraphLevel* level : graph->LevelList()) {
-      std::vector<TLvlGraphNode*> order = level->NodeList().Items();
+      std::vector<TLvlGraphNode*> order(level->NodeList().begin(), level->NodeList().end());
       std::shuffle(order.begin(), order.end(), random);
       level->AssignOrder(std::move(order));
       widest = std::max(widest, level->Count());

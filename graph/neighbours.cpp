@@ -25,7 +25,7 @@ public:
     Enter(start);
     while (!stack_.empty()) {
       TFrame& frame = stack_.back();
-      const std::vector<TLvlGraphEdge*>& edges = Edges(frame.node);
+      const std::span<TLvlGraphEdge* const> edges = Edges(frame.node);
       if (frame.next >= edges.size()) {
         stack_.pop_back();
         continue;
@@ -41,7 +41,7 @@ private:
     size_t next;
   };
 
-  const std::vector<TLvlGraphEdge*>& Edges(const TLvlGraphNode* node) const {
+  std::span<TLvlGraphEdge* const> Edges(const TLvlGraphNode* node) const {
     return forward_ ? node->OutEdgeList().Items() : node->InEdgeList().Items();
   }
 

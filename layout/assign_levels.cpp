@@ -194,7 +194,7 @@ void CheckConsistency(const TLvlGraph& graph, bool withBackEdge, const TWorkWatc
   for (int32_t i = 0; i < graph.LevelCount(); ++i) {
     const TLvlGraphLevel* level = graph.Levels(i);
     if (level->Index() != i) RaiseInconsistency();
-    const std::vector<TLvlGraphNode*>& nodes = level->NodeList().Items();
+    const std::span<TLvlGraphNode* const> nodes = level->NodeList().Items();
     constexpr size_t kAhead = 16;  // a level lists its nodes in no order of memory
     for (size_t j = 0; j < nodes.size(); ++j) {
       if (j + kAhead < nodes.size()) __builtin_prefetch(nodes[j + kAhead]);

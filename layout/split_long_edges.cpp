@@ -102,7 +102,7 @@ TLongEdges CountLongEdges(const TLvlGraph& graph) {
     prefetch.Before(graph, i);
     const TLvlGraphNode* node = graph.Nodes(i);
     result.firstOf.push_back(static_cast<int32_t>(result.edges.size()));
-    const std::vector<TLvlGraphEdge*>& out = node->OutEdgeList().Items();
+    const std::span<TLvlGraphEdge* const> out = node->OutEdgeList().Items();
     for (size_t j = 0; j < out.size(); ++j) {
       TLvlGraphNode* target = out[j]->Target();
       const int32_t t = index.Of(target);

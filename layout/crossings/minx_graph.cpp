@@ -41,8 +41,9 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
 }
 
 void TMinXGraph::BuildLevels(const TLevelOrders* start, std::vector<int32_t>& numberOf, const TNodeIndex& nodeIndex) {
-  auto listOf = [&](int32_t i) -> const std::vector<TLvlGraphNode*>& {
-    return start ? (*start)[static_cast<size_t>(i)] : Graph.Levels(i)->NodeList().Items();
+  auto listOf = [&](int32_t i) -> std::span<TLvlGraphNode* const> {
+    if (start) return (*start)[static_cast<size_t>(i)];
+    return Graph.Levels(i)->NodeList().Items();
   };
   size_t total = 0;
   for (int32_t i = 0; i < Graph.LevelCount(); ++i) total += listOf(i).size();
@@ -54,7 +55,7 @@ void TMinXGraph::BuildLevels(const TLevelOrders* start, std::vector<int32_t>& nu
   int32_t firstPair = 0;
   for (int32_t i = 0; i < Graph.LevelCount(); ++i) {
     TMinXLevel& level = Levels[static_cast<size_t>(i)];
-    const std::vector<TLvlGraphNode*>& list = listOf(i);
+    const std::span<TLvlGraphNode* const> list = listOf(i);
     level.Index = i;
     level.GraphLevel = Graph.Levels(i);
     level.Nodes = std::span<int32_t>(order_).subspan(static_cast<size_t>(number), list.size());

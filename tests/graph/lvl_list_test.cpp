@@ -90,7 +90,7 @@ TEST(LvlListTest, AgreesWithAPlainVectorUnderRandomOperations) {
         }
         case 8:
           if (below(4) == 0) {
-            EXPECT_EQ(list.Items(), model);
+            EXPECT_EQ(std::vector<int*>(list.Items().begin(), list.Items().end()), model);
           } else if (below(20) == 0) {
             list.Clear();
             model.clear();
