@@ -80,6 +80,14 @@ uint64_t TLvlGraph::EdgeHash(const TLvlGraphNode* source, const TLvlGraphNode* t
   return MixBits(a * 0x9e3779b97f4a7c15ull ^ b);
 }
 
+uint64_t TLvlGraph::TCaptionHashOf::operator()(const TLvlGraphNode* node) const {
+  return CaptionHash(node->Caption());
+}
+
+uint64_t TLvlGraph::TEdgeHashOf::operator()(const TLvlGraphEdge* edge) const {
+  return EdgeHash(edge->Source(), edge->Target());
+}
+
 TLvlGraph::TLvlGraph()
     : nodePool_(TElementPool::Create(sizeof(TLvlGraphNode))), edgePool_(TElementPool::Create(sizeof(TLvlGraphEdge))) {
   // Factories run with this class's access to the protected constructors.

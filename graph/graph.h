@@ -263,8 +263,14 @@ private:
   // Indexes beside the ordered lists. Caption index: per folded caption the newest node
   // with it, the head of the chain TLvlGraphNode::olderSameCaption_ runs through in reverse
   // creation order, so the head is what a scan of Nodes from the end finds first.
-  TPointerIndex<TLvlGraphNode> captionIndex_;
-  TPointerIndex<TLvlGraphEdge> edgeIndex_;
+  struct TCaptionHashOf {
+    uint64_t operator()(const TLvlGraphNode* node) const;
+  };
+  struct TEdgeHashOf {
+    uint64_t operator()(const TLvlGraphEdge* edge) const;
+  };
+  TPointerIndex<TLvlGraphNode, TCaptionHashOf> captionIndex_;
+  TPointerIndex<TLvlGraphEdge, TEdgeHashOf> edgeIndex_;
   // The blocks the standard factories allocate nodes and edges from.
   TElementPool* nodePool_;
   TElementPool* edgePool_;

@@ -10,6 +10,13 @@
 namespace gozinto {
 namespace {
 
+struct TItem {
+  uint64_t hash;
+};
+struct TItemHash {
+  uint64_t operator()(const TItem* item) const { return item->hash; }
+};
+
 TLvlGraphNode* ScanNodes(const TLvlGraph& graph, std::string_view caption) {
   for (int32_t i = graph.NodeCount() - 1; i >= 0; --i)
     if (SameCaption(graph.Nodes(i)->Caption(), caption, graph.CaseSensitive())) return graph.Nodes(i);
@@ -66,9 +73,6 @@ TEST(IndexTest, IndexesAgreeWithScansOverRandomCreateAndDestroy) {
 // at and after a freed slot: the erasure must move exactly the entries that a lookup would
 // otherwise no longer reach, whatever the order of insertion and removal.
 TEST(IndexTest, PointerIndexFindsEveryEntryAfterErasingInsideCollidingRuns) {
-  struct TItem {
-    uint64_t hash;
-  };
   // Homes crowd the last slots of the first 16-slot table and its first slots, so runs wrap.
   const std::vector<uint64_t> homes = {15, 15, 14, 0, 15, 1, 0, 14, 13, 2, 15, 0};
   std::mt19937 random(11);
@@ -78,7 +82,7 @@ TEST(IndexTest, PointerIndexFindsEveryEntryAfterErasingInsideCollidingRuns) {
     std::vector<size_t> order(items.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), random);
-    TPointerIndex<TItem> index;
+    TPointerIndex<TItem, TItemHash> index;
     for (size_t i : order) index.Insert(&items[i], items[i].hash);
     std::shuffle(order.begin(), order.end(), random);
     std::vector<bool> present(items.size(), true);
@@ -98,14 +102,11 @@ TEST(IndexTest, PointerIndexFindsEveryEntryAfterErasingInsideCollidingRuns) {
 // Reserving room rehashes the entries into a larger table at once; reserving less than the
 // index holds changes nothing. Every entry stays found, before and after more come and go.
 TEST(IndexTest, PointerIndexKeepsItsEntriesWhenRoomIsReserved) {
-  struct TItem {
-    uint64_t hash;
-  };
   std::mt19937_64 random(3);
   std::vector<TItem> items(300);
   // Few distinct low bits: long probe runs in every table size.
   for (TItem& item : items) item.hash = (random() << 8) | (random() % 5);
-  TPointerIndex<TItem> index;
+  TPointerIndex<TItem, TItemHash> index;
   index.Reserve(0);
   EXPECT_EQ(index.Size(), 0u);
   auto check = [&](size_t present) {
