@@ -264,25 +264,26 @@ void TLvlGraph::ClearSelection() {
 }
 
 void TLvlGraph::AppendSelected(TLvlGraphNode* node) {
-  node->prevSelected_ = lastSelected_;
+  node->Extra().prevSelected = lastSelected_;
   if (lastSelected_)
-    lastSelected_->nextSelected_ = node;
+    lastSelected_->Extra().nextSelected = node;
   else
     firstSelected_ = node;
   lastSelected_ = node;
 }
 
 void TLvlGraph::UnlinkSelected(TLvlGraphNode* node) {
-  if (node->prevSelected_)
-    node->prevSelected_->nextSelected_ = node->nextSelected_;
+  TLvlGraphNode::TExtra& links = node->Extra();
+  if (links.prevSelected)
+    links.prevSelected->Extra().nextSelected = links.nextSelected;
   else
-    firstSelected_ = node->nextSelected_;
-  if (node->nextSelected_)
-    node->nextSelected_->prevSelected_ = node->prevSelected_;
+    firstSelected_ = links.nextSelected;
+  if (links.nextSelected)
+    links.nextSelected->Extra().prevSelected = links.prevSelected;
   else
-    lastSelected_ = node->prevSelected_;
-  node->prevSelected_ = nullptr;
-  node->nextSelected_ = nullptr;
+    lastSelected_ = links.prevSelected;
+  links.prevSelected = nullptr;
+  links.nextSelected = nullptr;
 }
 
 void TLvlGraph::Clear() {

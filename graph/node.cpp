@@ -115,8 +115,8 @@ void TLvlGraphNode::SetDrawPosition(int32_t value) {
 }
 
 void TLvlGraphNode::SetCaptionRect(TRect32 value) {
-  if (value == captionRect_) return;
-  captionRect_ = value;
+  if (value == CaptionRect()) return;
+  Extra().captionRect = value;
   if (graph_) ++graph_->captionRectSerial_;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "color.h"
@@ -71,26 +72,32 @@ public:
   /// @}
   /// @{
   /// Where the last paint drew the caption, in client pixels of that paint. A plain field.
-  TRect32 CaptionRect() const { return captionRect_; }
+  TRect32 CaptionRect() const { return extra_ ? extra_->captionRect : TRect32{}; }
   /// A change counts in the graph's CaptionRectSerial.
   void SetCaptionRect(TRect32 value);
   /// @}
   /// @{
   /// The node's image in the control's image list (-1 at first); outside the list the node
   /// style's DefaultImageIndex is drawn instead. A plain field: set it before the next paint.
-  int32_t ImageIndex() const { return imageIndex_; }
-  void SetImageIndex(int32_t value) { imageIndex_ = value; }
+  int32_t ImageIndex() const { return extra_ ? extra_->imageIndex : -1; }
+  void SetImageIndex(int32_t value) {
+    if (extra_ || value != -1) Extra().imageIndex = value;
+  }
   /// @}
   /// @{
   /// An overlay number drawn over the node's image (-1 at first: none). A plain field.
-  int32_t OverlayIndex() const { return overlayIndex_; }
-  void SetOverlayIndex(int32_t value) { overlayIndex_ = value; }
+  int32_t OverlayIndex() const { return extra_ ? extra_->overlayIndex : -1; }
+  void SetOverlayIndex(int32_t value) {
+    if (extra_ || value != -1) Extra().overlayIndex = value;
+  }
   /// @}
   /// @{
   /// The effect the image is drawn with, a TImageEffect value (0, normal, at first). A plain
   /// field.
-  int32_t ImageEffect() const { return imageEffect_; }
-  void SetImageEffect(int32_t value) { imageEffect_ = value; }
+  int32_t ImageEffect() const { return extra_ ? extra_->imageEffect : 0; }
+  void SetImageEffect(int32_t value) {
+    if (extra_ || value != 0) Extra().imageEffect = value;
+  }
   /// @}
 
   /// DrawPosition + DrawSize div 2.
@@ -137,8 +144,8 @@ public:
   /// @{
   /// The neighbours in the selection list, which runs from TLvlGraph::FirstSelected to
   /// TLvlGraph::LastSelected in the order of (last) selection; null at its ends.
-  TLvlGraphNode* NextSelected() const { return nextSelected_; }
-  TLvlGraphNode* PrevSelected() const { return prevSelected_; }
+  TLvlGraphNode* NextSelected() const { return extra_ ? extra_->nextSelected : nullptr; }
+  TLvlGraphNode* PrevSelected() const { return extra_ ? extra_->prevSelected : nullptr; }
   /// @}
 
   /// Asks the graph's owner for a repaint (TLvlGraph::Invalidate).
@@ -166,25 +173,37 @@ protected:
   TLvlGraphNode(TLvlGraph& graph, const std::string& caption, TLvlGraphLevel* level);
 
 private:
+  // What only some nodes use (a painted caption, an image, a place in the selection): kept
+  // apart, made on the first value other than the default, so that the hidden nodes of long
+  // edges (most nodes of a large graph) and the nodes of a layout that is never painted do
+  // not carry it.
+  struct TExtra {
+    TRect32 captionRect;
+    TLvlGraphNode* nextSelected = nullptr;
+    TLvlGraphNode* prevSelected = nullptr;
+    int32_t imageEffect = 0;
+    int32_t imageIndex = -1;
+    int32_t overlayIndex = -1;
+  };
+  TExtra& Extra() {
+    if (!extra_) extra_ = std::make_unique<TExtra>();
+    return *extra_;
+  }
+
   // Widest members first: a million nodes pay for every byte of padding.
   std::string caption_;
   TLvlList<TLvlGraphEdge*> inEdges_;
   TLvlList<TLvlGraphEdge*> outEdges_;
-  TRect32 captionRect_;
   TLvlGraph* graph_;
   TLvlGraphLevel* level_ = nullptr;
-  TLvlGraphNode* nextSelected_ = nullptr;
-  TLvlGraphNode* prevSelected_ = nullptr;
   // The graph's caption index: the nodes whose captions fold alike, newest first.
   TLvlGraphNode* olderSameCaption_ = nullptr;
   TLvlGraphNode* newerSameCaption_ = nullptr;
+  std::unique_ptr<TExtra> extra_;
   uint64_t serial_ = 0;
   TColor16 color_;
-  int32_t imageEffect_ = 0;
-  int32_t imageIndex_ = -1;
   int32_t drawSize_ = 1;
   int32_t drawPosition_ = 0;
-  int32_t overlayIndex_ = -1;
   float inWeight_ = 0;
   float outWeight_ = 0;
   bool selected_ = false;
