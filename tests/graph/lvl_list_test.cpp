@@ -113,6 +113,46 @@ TEST(LvlListTest, AgreesWithAPlainVectorUnderRandomOperations) {
   }
 }
 
+// A list of one entry stores it in place of its storage pointer: every way in and out of
+// that state (append, removal, Assign, copy, move) keeps the entries and their order.
+TEST(LvlListTest, CopiesAndMovesKeepEntriesInEveryStorage) {
+  int values[5] = {};
+  for (size_t size = 0; size <= 5; ++size) {
+    SCOPED_TRACE(size);
+    std::vector<int*> model;
+    for (size_t i = 0; i < size; ++i) model.push_back(&values[i]);
+    auto items = [](const TLvlList<int*>& list) { return std::vector<int*>(list.begin(), list.end()); };
+    TLvlList<int*> added;
+    for (int* item : model) added.Add(item);
+    TLvlList<int*> assigned;
+    assigned.Add(&values[4]);
+    assigned.Assign(model);
+    EXPECT_EQ(items(added), model);
+    EXPECT_EQ(items(assigned), model);
+    TLvlList<int*> copy(added);
+    TLvlList<int*> copied;
+    copied.Add(&values[0]);
+    copied = assigned;
+    TLvlList<int*> moved(std::move(added));
+    TLvlList<int*> movedInto;
+    movedInto.Add(&values[1]);
+    movedInto.Add(&values[2]);
+    movedInto = std::move(assigned);
+    for (const TLvlList<int*>* list : {&copy, &copied, &moved, &movedInto}) EXPECT_EQ(items(*list), model);
+    EXPECT_TRUE(added.Empty());
+    EXPECT_TRUE(assigned.Empty());
+    // The moved-from list is usable again; growing past one entry and back keeps the order.
+    added.Add(&values[3]);
+    added.Add(&values[4]);
+    ASSERT_TRUE(added.Remove(&values[3]));
+    EXPECT_EQ(items(added), std::vector<int*>{&values[4]});
+    if (size > 0) {
+      ASSERT_TRUE(moved.Remove(model.front()));
+      EXPECT_EQ(items(moved), std::vector<int*>(model.begin() + 1, model.end()));
+    }
+  }
+}
+
 TEST(LvlListTest, PositionsOutsideTheListRaiseAfterRemovalsToo) {
   int a = 0, b = 0, c = 0;
   TLvlList<int*> list;
