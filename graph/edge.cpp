@@ -27,6 +27,7 @@ TLvlGraphEdge::~TLvlGraphEdge() {
   TLvlGraph* graph = source_->Graph();
   if (graph) graph->UnindexEdge(this);
   if (graph && highlighted_) --graph->highlightedEdges_;
+  if (graph && hasData_) graph->edgeData_.erase(this);
   source_->outWeight_ -= weight_;
   target_->inWeight_ -= weight_;
   source_->outEdges_.Remove(this);
@@ -34,6 +35,20 @@ TLvlGraphEdge::~TLvlGraphEdge() {
   source_ = nullptr;
   target_ = nullptr;
   if (graph) graph->StructureChanged(this, soRemove);
+}
+
+void* TLvlGraphEdge::Data() const { return hasData_ ? source_->Graph()->edgeData_.at(this) : nullptr; }
+
+void TLvlGraphEdge::SetData(void* value) {
+  TLvlGraph* graph = source_->Graph();
+  if (!graph) return;
+  if (value) {
+    graph->edgeData_[this] = value;
+    hasData_ = true;
+  } else if (hasData_) {
+    graph->edgeData_.erase(this);
+    hasData_ = false;
+  }
 }
 
 void TLvlGraphEdge::SetHighlighted(bool value) {

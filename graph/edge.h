@@ -49,9 +49,9 @@ public:
   /// @}
   /// @{
   /// A pointer for the embedding code, not owned (null at first). Splitting a long edge
-  /// copies it onto the chain edges that have none. A plain field.
-  void* Data() const { return data_; }
-  void SetData(void* value) { data_ = value; }
+  /// copies it onto the chain edges that have none. Writing it reports nothing.
+  void* Data() const;
+  void SetData(void* value);
   /// @}
 
   /// @{
@@ -92,10 +92,11 @@ private:
   TRect32 drawnAt_;
   TLvlGraphNode* source_;
   TLvlGraphNode* target_;
-  void* data_ = nullptr;
   float weight_ = 0;
   bool backEdge_ = false;
   bool highlighted_ = false;
+  // Few edges carry Data: the graph keeps it in a table, for the edges marked here.
+  bool hasData_ = false;
 };
 
 }  // namespace gozinto

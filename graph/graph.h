@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "color.h"
@@ -271,6 +272,8 @@ private:
   };
   TPointerIndex<TLvlGraphNode, TCaptionHashOf> captionIndex_;
   TPointerIndex<TLvlGraphEdge, TEdgeHashOf> edgeIndex_;
+  // TLvlGraphEdge::Data of the edges that carry one.
+  std::unordered_map<const TLvlGraphEdge*, void*> edgeData_;
   // The blocks the standard factories allocate nodes and edges from.
   TElementPool* nodePool_;
   TElementPool* edgePool_;
