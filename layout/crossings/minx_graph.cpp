@@ -90,7 +90,12 @@ void TMinXGraph::BuildNeighbours(const std::vector<int32_t>& numberOf, const TNo
   };
   const size_t nodeCount = graphNodes_.size();
   std::vector<TRange> ranges(nodeCount);
+  // Sized once: grown step by step, the old and the new storage of the largest table of the
+  // mirror would be held together at the moment the mirror needs most.
+  size_t ends = 0;
+  for (const TLvlGraphNode* node : Graph.NodeList()) ends += static_cast<size_t>(node->OutEdgeCount() + node->InEdgeCount());
   std::vector<int32_t> found;
+  found.reserve(ends);
   // The far ends' indices come from the far nodes themselves; taken in batches from their
   // pointers, many of those loads are under way at once.
   constexpr size_t kBatch = 4096;
