@@ -243,6 +243,11 @@ void TLvlGraph::UnindexEdge(TLvlGraphEdge* edge) {
   if (!clearing_) edgeIndex_.Erase(edge, EdgeHash(edge->Source(), edge->Target()));
 }
 
+void TLvlGraph::CountEdgeListChange(const TLvlGraphNode* source, const TLvlGraphNode* target) {
+  if (source->graph_) ++source->graph_->edgeListSerial_;
+  if (target->graph_ && target->graph_ != source->graph_) ++target->graph_->edgeListSerial_;
+}
+
 TLvlGraphNode* TLvlGraph::CreateHiddenNode(int32_t levelIndex) {
   std::unique_ptr<TLvlGraphNode> node = NodeFactory(*this, std::string(), levels_[levelIndex]);
   node->SetVisible(false);
