@@ -21,6 +21,7 @@ TLvlGraphEdge::TLvlGraphEdge(TLvlGraphNode* source, TLvlGraphNode* target)
     : source_(source), target_(target) {
   source->outEdges_.Add(this);
   target->inEdges_.Add(this);
+  TLvlGraph::CountEdgeListChange(source, target);
 }
 
 TLvlGraphEdge::~TLvlGraphEdge() {
@@ -32,6 +33,7 @@ TLvlGraphEdge::~TLvlGraphEdge() {
   target_->inWeight_ -= weight_;
   source_->outEdges_.Remove(this);
   target_->inEdges_.Remove(this);
+  TLvlGraph::CountEdgeListChange(source_, target_);
   source_ = nullptr;
   target_ = nullptr;
   if (graph) graph->StructureChanged(this, soRemove);

@@ -251,6 +251,11 @@ void TLvlGraph::UnindexEdge(TLvlGraphEdge* edge) {
   if (!clearing_) edgeIndex_.Erase(edge, EdgeHash(edge->Source(), edge->Target()));
 }
 
+void TLvlGraph::CountEdgeListChange(const TLvlGraphNode* source, const TLvlGraphNode* target) {
+  if (source->graph_) ++source->graph_->edgeListSerial_;
+  if (target->graph_ && target->graph_ != source->graph_) ++target->graph_->edgeListSerial_;
+}
+
 TLvlGraphNode* TLvlGraph::CreateHiddenNode(int32_t levelIndex) {
   std::unique_ptr<TLvlGraphNode> node = NodeFactory(*this, std::string(), levels_[levelIndex]);
   node->SetVisible(false);
@@ -324,18 +329,32 @@ void TLvlGraph::StructureChanged(TLvlGraphElement* element, TStructureOperation 
 
 void TLvlGraph::MoveNodesToLevels(const std::vector<TLvlGraphLevel*>& newLevels) {
   if (static_cast<int64_t>(newLevels.size()) != NodeCount()) RaiseListIndexError(newLevels.size());
-  std::unordered_map<const TLvlGraphNode*, TLvlGraphLevel*> target;
-  target.reserve(newLevels.size());
   for (int32_t i = 0; i < NodeCount(); ++i) {
     TLvlGraphLevel* level = newLevels[i];
     if (!level) throw ELvlGraphError("node needs a level");
     if (level->Graph() != this) throw ELvlGraphError("wrong graph");
-    target.emplace(nodes_[i], level);
   }
+  // The level each listed node moves to. Nodes are numbered in creation order, so while none
+  // has been destroyed a node's serial gives its index without a map of every node.
+  const uint64_t base = NodeCount() > 0 ? nodes_[0]->serial_ : 0;
+  const bool dense = NodeCount() > 0 && nodes_.Last()->serial_ - base == static_cast<uint64_t>(NodeCount() - 1);
+  std::unordered_map<const TLvlGraphNode*, TLvlGraphLevel*> target;
+  if (!dense) {
+    target.reserve(newLevels.size());
+    for (int32_t i = 0; i < NodeCount(); ++i) target.emplace(nodes_[i], newLevels[i]);
+  }
+  auto targetOf = [&](const TLvlGraphNode* node) {
+    if (dense) {
+      const uint64_t index = node->serial_ - base;
+      if (index < static_cast<uint64_t>(NodeCount()) && nodes_[static_cast<int32_t>(index)] == node)
+        return newLevels[index];
+    }
+    return target.at(node);  // raises for a listed node that is not in the graph
+  };
   std::vector<std::vector<TLvlGraphNode*>> lists(LevelCount());
   for (TLvlGraphLevel* level : levels_)
     for (TLvlGraphNode* node : level->nodes_)
-      if (target.at(node) == level) lists[level->index_].push_back(node);
+      if (targetOf(node) == level) lists[level->index_].push_back(node);
   for (int32_t i = 0; i < NodeCount(); ++i) {
     TLvlGraphNode* node = nodes_[i];
     if (node->level_ == newLevels[i]) continue;

@@ -139,6 +139,9 @@ public:
   /// Grows with every change of which nodes a level lists, in which order, of a node's
   /// Visible, and with every structure change: what FindNodes' folded captions follow.
   uint64_t NodeOrderSerial() const { return nodeOrderSerial_; }
+  /// Grows whenever an edge enters or leaves the edge lists of one of the graph's nodes.
+  /// Equal values mean that every node's in- and out-edge lists are as they were.
+  uint64_t EdgeListSerial() const { return edgeListSerial_; }
 
   /// Calls OnInvalidate when set.
   void Invalidate();
@@ -240,6 +243,9 @@ private:
   // GetEdge(source, target, true) for a pair the caller knows has no edge: no lookup.
   TLvlGraphEdge* CreateNewEdge(TLvlGraphNode* source, TLvlGraphNode* target);
   void UnindexEdge(TLvlGraphEdge* edge);
+  // An edge between the two entered or left their edge lists: counts in the EdgeListSerial
+  // of each one's graph.
+  static void CountEdgeListChange(const TLvlGraphNode* source, const TLvlGraphNode* target);
   void AppendSelected(TLvlGraphNode* node);
   void UnlinkSelected(TLvlGraphNode* node);
 
@@ -252,6 +258,7 @@ private:
   uint64_t geometrySerial_ = 0;
   uint64_t captionRectSerial_ = 0;
   uint64_t nodeOrderSerial_ = 0;
+  uint64_t edgeListSerial_ = 0;
   // FindNodes' folded captions of the visible nodes (built on its first call).
   friend std::vector<TLvlGraphNode*> FindNodes(const TLvlGraph& graph, std::string_view text);
   mutable std::unique_ptr<TFoldedCaptions> foldedCaptions_;

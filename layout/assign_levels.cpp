@@ -7,6 +7,7 @@
 // the current path, and BackEdge == IsBackEdge for every edge.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -181,8 +182,15 @@ private:
   std::unordered_map<const TLvlGraphEdge*, const TLvlGraphNode*> owners_;
 };
 
+// What a self-test walks beside the levels: the edge lists (every edge in both its ends'
+// lists) and the BackEdge flags.
+struct TCheckedParts {
+  bool edgeLists = true;
+  bool backEdge = false;
+};
+
 // TLvlGraph::ConsistencyCheck, with a watch that may cancel it.
-void CheckConsistency(const TLvlGraph& graph, bool withBackEdge, const TWorkWatch* watch) {
+void CheckConsistency(const TLvlGraph& graph, TCheckedParts parts, const TWorkWatch* watch) {
   constexpr int64_t kWatchEvery = 4096;
   int64_t seen = 0;
   // Which nodes some level lists, so far: a node met twice fails at its second position.
@@ -209,23 +217,30 @@ void CheckConsistency(const TLvlGraph& graph, bool withBackEdge, const TWorkWatc
   }
 
   PollWork(watch);
-  const TListMembership inLists(graph, true);
-  PollWork(watch);
-  const TListMembership outLists(graph, false);
-  TEdgePrefetch prefetch({.outEdges = true, .inEdges = true, .farLists = true});
+  std::optional<TListMembership> inLists;
+  std::optional<TListMembership> outLists;
+  if (parts.edgeLists) {
+    inLists.emplace(graph, true);
+    PollWork(watch);
+    outLists.emplace(graph, false);
+  }
+  TEdgePrefetch prefetch({.outEdges = true, .inEdges = parts.edgeLists, .farLists = parts.edgeLists});
   for (int32_t n = 0; n < graph.NodeCount(); ++n) {
     if (watch && n % kWatchEvery == 0) watch->Poll();
     prefetch.Before(graph, n);
     const TLvlGraphNode* node = graph.Nodes(n);
     for (TLvlGraphEdge* edge : node->OutEdgeList()) {
-      if (edge->Source() != node) RaiseInconsistency();
-      if (!inLists.Holds(edge->Target(), edge)) RaiseInconsistency();
-      if (withBackEdge && edge->BackEdge() != edge->IsBackEdge()) RaiseBackEdgeMismatch(edge);
+      if (parts.edgeLists) {
+        if (edge->Source() != node) RaiseInconsistency();
+        if (!inLists->Holds(edge->Target(), edge)) RaiseInconsistency();
+      }
+      if (parts.backEdge && edge->BackEdge() != edge->IsBackEdge()) RaiseBackEdgeMismatch(edge);
     }
-    for (TLvlGraphEdge* edge : node->InEdgeList()) {
-      if (edge->Target() != node) RaiseInconsistency();
-      if (!outLists.Holds(edge->Source(), edge)) RaiseInconsistency();
-    }
+    if (parts.edgeLists)
+      for (TLvlGraphEdge* edge : node->InEdgeList()) {
+        if (edge->Target() != node) RaiseInconsistency();
+        if (!outLists->Holds(edge->Source(), edge)) RaiseInconsistency();
+      }
     // Listed means listed on its own level (checked above); a level outside the graph's
     // list was not scanned there and is searched.
     if (listedOn[n] == nullptr && node->Level()->IndexOf(node) < 0) RaiseInconsistency();
@@ -236,7 +251,8 @@ void CheckConsistency(const TLvlGraph& graph, bool withBackEdge, const TWorkWatc
 
 void TLvlGraph::AssignLevels(bool highLevels, TWorkWatch* watch) {
   if (watch) watch->Begin(NodeCount());
-  CheckConsistency(*this, false, watch);
+  CheckConsistency(*this, {}, watch);
+  const uint64_t edgeLists = edgeListSerial_;
   int32_t maxDepth = 0;
   std::vector<TLvlGraphLevel*> newLevels;
   {
@@ -255,10 +271,14 @@ void TLvlGraph::AssignLevels(bool highLevels, TWorkWatch* watch) {
   PollWork(watch);
   MoveNodesToLevels(newLevels);
   SetLevelCount(maxDepth + 1);
-  CheckConsistency(*this, true, watch);
+  // Levelling changes no edge list: those the first self-test passed are walked again only
+  // when an edge came or went since (a report handler may have made or destroyed one).
+  CheckConsistency(*this, {.edgeLists = edgeListSerial_ != edgeLists, .backEdge = true}, watch);
 }
 
-void TLvlGraph::ConsistencyCheck(bool withBackEdge) const { CheckConsistency(*this, withBackEdge, nullptr); }
+void TLvlGraph::ConsistencyCheck(bool withBackEdge) const {
+  CheckConsistency(*this, {.backEdge = withBackEdge}, nullptr);
+}
 
 
 }  // namespace gozinto

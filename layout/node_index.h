@@ -26,9 +26,11 @@ public:
   // The node's position in the graph's Nodes; -1 for a node of no list of this graph.
   int32_t Of(const TLvlGraphNode* node) const {
     if (dense_) {
+      // A node of the graph is in its list (it enters the list as it is created and leaves
+      // it as it leaves the graph), so its own Graph answers without a look at the list: a
+      // cache miss per call on a graph of a million nodes.
       const uint64_t index = node->Serial() - base_;
-      if (index < static_cast<uint64_t>(graph_.NodeCount()) &&
-          graph_.NodeList().Items()[index] == node)
+      if (index < static_cast<uint64_t>(graph_.NodeCount()) && node->Graph() == &graph_)
         return static_cast<int32_t>(index);
       return -1;
     }

@@ -207,6 +207,45 @@ TEST(GraphTest, GeometrySerialGrowsWithEveryChangeTheDrawingFollows) {
   }
 }
 
+// Level assignment walks the edge lists a second time only when this serial moved: every
+// way an edge enters or leaves a node's lists must move it, in both ends' graphs.
+TEST(GraphTest, EdgeListSerialGrowsWithEveryEdgeThatComesOrGoes) {
+  TLvlGraph graph;
+  TLvlGraph other;
+  graph.GetEdge("a", "b", true);
+  graph.GetEdge("b", "c", true);
+  graph.GetEdge("a", "c", true);
+  other.GetEdge("x", "y", true);
+  TLvlGraphNode* a = graph.GetNode("a", false);
+  TLvlGraphNode* x = other.GetNode("x", false);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool grows;
+    bool otherGrows;
+  };
+  const Case cases[] = {
+      {"an edge that is there", [&] { graph.GetEdge("a", "b", true); }, false, false},
+      {"levels assigned", [&] { graph.AssignLevels(false); }, false, false},
+      {"a weight", [&] { graph.GetEdge("a", "b", false)->SetWeight(3); }, false, false},
+      {"long edges split", [&] { graph.SplitLongEdges(lgesSeparate); }, true, false},
+      {"a new edge", [&] { graph.GetEdge("c", "a", true); }, true, false},
+      {"an edge destroyed", [&] { delete graph.GetEdge("c", "a", false); }, true, false},
+      {"a node and its edges destroyed", [&] { delete graph.GetNode("b", false); }, true, false},
+      {"an edge into the other graph", [&] { graph.GetEdge(a, x, true); }, true, true},
+      {"that edge destroyed from the other side", [&] { delete x->InEdges(0); }, true, true},
+      {"the other graph's own edge", [&] { delete x->OutEdges(0); }, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = graph.EdgeListSerial();
+    const uint64_t otherBefore = other.EdgeListSerial();
+    c.change();
+    EXPECT_EQ(graph.EdgeListSerial() != before, c.grows);
+    EXPECT_EQ(other.EdgeListSerial() != otherBefore, c.otherGrows);
+  }
+}
+
 TEST(GraphTest, DestroyingANodeReportsSelectionThenEdgesThenNode) {
   auto graph = test::MakeGraph("b;a\nc;b\nb;d\nb;b");
   TLvlGraphNode* b = graph->GetNode("b", false);

@@ -98,25 +98,32 @@ TEST(LevelTest, MoveNodeErrors) {
 }
 
 TEST(LevelTest, MoveNodesToLevelsMatchesOneSetterCallPerNode) {
-  // Nodes that stay keep their places; nodes that move arrive in node index order.
-  auto batch = test::MakeGraph("b;a\nc;d\ne;f");
-  auto single = test::MakeGraph("b;a\nc;d\ne;f");
-  for (TLvlGraph* graph : {batch.get(), single.get()}) {
-    graph->SetLevelCount(3);
-    graph->Nodes(4)->SetLevel(graph->Levels(2));
-    graph->Nodes(1)->SetLevel(graph->Levels(1));
+  // Nodes that stay keep their places; nodes that move arrive in node index order. With a
+  // node destroyed between others the serials have a gap, and the node indexes come another
+  // way than by serial.
+  for (const bool gap : {false, true}) {
+    SCOPED_TRACE(gap ? "a node destroyed" : "fresh");
+    const char* text = gap ? "b;a\nz;z\nc;d\ne;f" : "b;a\nc;d\ne;f";
+    auto batch = test::MakeGraph(text);
+    auto single = test::MakeGraph(text);
+    for (TLvlGraph* graph : {batch.get(), single.get()}) {
+      if (gap) delete graph->GetNode("z", false);
+      graph->SetLevelCount(3);
+      graph->Nodes(4)->SetLevel(graph->Levels(2));
+      graph->Nodes(1)->SetLevel(graph->Levels(1));
+    }
+    const int32_t targets[] = {2, 1, 0, 0, 2, 1};
+    std::vector<TLvlGraphLevel*> levels;
+    for (int32_t i = 0; i < single->NodeCount(); ++i) {
+      single->Nodes(i)->SetLevel(single->Levels(targets[i]));
+      levels.push_back(batch->Levels(targets[i]));
+    }
+    batch->MoveNodesToLevels(levels);
+    EXPECT_EQ(DescribeLevels(*batch), DescribeLevels(*single));
+    EXPECT_EQ(DescribeLevels(*batch), "0: d c | 1: b e | 2: f a");
+    for (int32_t i = 0; i < batch->NodeCount(); ++i)
+      EXPECT_EQ(batch->Nodes(i)->Level()->Index(), targets[i]);
   }
-  const int32_t targets[] = {2, 1, 0, 0, 2, 1};
-  std::vector<TLvlGraphLevel*> levels;
-  for (int32_t i = 0; i < single->NodeCount(); ++i) {
-    single->Nodes(i)->SetLevel(single->Levels(targets[i]));
-    levels.push_back(batch->Levels(targets[i]));
-  }
-  batch->MoveNodesToLevels(levels);
-  EXPECT_EQ(DescribeLevels(*batch), DescribeLevels(*single));
-  EXPECT_EQ(DescribeLevels(*batch), "0: d c | 1: b e | 2: f a");
-  for (int32_t i = 0; i < batch->NodeCount(); ++i)
-    EXPECT_EQ(batch->Nodes(i)->Level()->Index(), targets[i]);
 }
 
 }  // namespace
