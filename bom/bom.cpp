@@ -1,5 +1,7 @@
 #include "bom/bom.h"
 
+#include <algorithm>
+
 #include "graph/edge.h"
 #include "graph/error.h"
 #include "graph/node.h"
@@ -43,8 +45,33 @@ TBomQuantities ReadQuantities(TLvlGraph& graph, std::string_view text, const TRe
 const std::string& TBom::Caption(int32_t part) const { return Node(part)->Caption(); }
 
 int32_t TBom::PartOf(const TLvlGraphNode* node) const {
-  auto it = partOf_.find(node);
-  return it == partOf_.end() ? -1 : it->second;
+  if (partBySerial_.empty()) {
+    auto it = partOf_.find(node);
+    return it == partOf_.end() ? -1 : it->second;
+  }
+  const uint64_t slot = node->Serial() - firstSerial_;
+  if (slot >= partBySerial_.size()) return -1;
+  const int32_t part = partBySerial_[static_cast<size_t>(slot)];
+  return part >= 0 && nodes_[static_cast<size_t>(part)] == node ? part : -1;
+}
+
+void TBom::IndexParts() {
+  if (nodes_.empty()) return;
+  uint64_t first = UINT64_MAX, last = 0;
+  for (const TLvlGraphNode* node : nodes_) {
+    first = std::min(first, node->Serial());
+    last = std::max(last, node->Serial());
+  }
+  // A table with more gaps than parts would cost more memory than the hashed look-up.
+  if (last - first >= 2 * static_cast<uint64_t>(nodes_.size())) {
+    partOf_.reserve(nodes_.size());
+    for (size_t i = 0; i < nodes_.size(); ++i) partOf_.emplace(nodes_[i], static_cast<int32_t>(i));
+    return;
+  }
+  firstSerial_ = first;
+  partBySerial_.assign(static_cast<size_t>(last - first + 1), -1);
+  for (size_t i = 0; i < nodes_.size(); ++i)
+    partBySerial_[static_cast<size_t>(nodes_[i]->Serial() - first)] = static_cast<int32_t>(i);
 }
 
 int32_t TBom::Find(std::string_view caption) const {
@@ -62,11 +89,9 @@ std::span<const TBomLink> TBom::Slice(const std::vector<int32_t>& start, const s
 TBom BuildBom(const TLvlGraph& graph, const TBomQuantities* quantities) {
   TBom bom;
   bom.graph_ = &graph;
-  for (TLvlGraphNode* node : graph.NodeList()) {
-    if (!node->Visible()) continue;
-    bom.partOf_.emplace(node, static_cast<int32_t>(bom.nodes_.size()));
-    bom.nodes_.push_back(node);
-  }
+  for (TLvlGraphNode* node : graph.NodeList())
+    if (node->Visible()) bom.nodes_.push_back(node);
+  bom.IndexParts();
   // The real edges as (part, assembly, quantity), in node and edge order.
   struct TRealEdge {
     int32_t part, assembly;

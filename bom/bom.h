@@ -79,8 +79,16 @@ private:
   static std::span<const TBomLink> Slice(const std::vector<int32_t>& start, const std::vector<TBomLink>& links,
                                          int32_t index);
 
+  void IndexParts();
+
   const TLvlGraph* graph_ = nullptr;
   std::vector<TLvlGraphNode*> nodes_;
+  // The part of each node by its creation serial, counted from firstSerial_, where the
+  // parts' serials lie close together (a graph as read, also after its long edges were
+  // split); a hashed look-up otherwise. A node of another graph may share a serial: the
+  // part found counts only when it is that node.
+  uint64_t firstSerial_ = 0;
+  std::vector<int32_t> partBySerial_;
   std::unordered_map<const TLvlGraphNode*, int32_t> partOf_;
   std::vector<int32_t> partsStart_, usedInStart_;
   std::vector<TBomLink> parts_, usedIn_;
