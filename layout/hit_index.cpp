@@ -175,35 +175,56 @@ struct THitIndex::TChordTree {
   int64_t limitX = 0, limitY = 0;
   int64_t maxX = 0, maxY = 0;
 
-  int32_t Build(int32_t begin, int32_t end) {
+  // What the split reads of a box, kept beside its position so that the partitions move
+  // these instead of looking every box up: twice its centre.
+  struct TCentre {
+    double x2, y2;
+    int32_t position;
+  };
+
+  // The subtree over `order` from begin to end, built from the boxes' centres (which must
+  // hold `order`'s positions there); its root's place in `nodes`.
+  int32_t Build(std::vector<TCentre>& centres, int32_t begin, int32_t end) {
     const auto index = static_cast<int32_t>(nodes.size());
     nodes.push_back({});
-    TBox box = boxes[order[begin]];
-    for (int32_t i = begin + 1; i < end; ++i) box = Union(box, boxes[order[i]]);
-    nodes[index].box = box;
     if (end - begin <= kLeafSize) {
+      TBox box = boxes[centres[begin].position];
+      for (int32_t i = begin; i < end; ++i) {
+        order[i] = centres[i].position;
+        if (i > begin) box = Union(box, boxes[order[i]]);
+      }
+      nodes[index].box = box;
       nodes[index].first = begin;
       nodes[index].count = end - begin;
       return index;
     }
-    TBox centres{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    TBox spread{INFINITY, INFINITY, -INFINITY, -INFINITY};
     for (int32_t i = begin; i < end; ++i) {
-      const TBox& b = boxes[order[i]];
-      const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
-      centres = Union(centres, {cx, cy, cx, cy});
+      const double cx = centres[i].x2 / 2, cy = centres[i].y2 / 2;
+      spread = Union(spread, {cx, cy, cx, cy});
     }
-    const bool alongX = centres.right - centres.left >= centres.bottom - centres.top;
+    const bool alongX = spread.right - spread.left >= spread.bottom - spread.top;
     const int32_t middle = begin + (end - begin) / 2;
-    std::nth_element(order.begin() + begin, order.begin() + middle, order.begin() + end, [&](int32_t a, int32_t b) {
-      const TBox &ba = boxes[a], &bb = boxes[b];
-      return alongX ? ba.left + ba.right < bb.left + bb.right : ba.top + ba.bottom < bb.top + bb.bottom;
-    });
-    const int32_t left = Build(begin, middle);
-    const int32_t right = Build(middle, end);
+    std::nth_element(centres.begin() + begin, centres.begin() + middle, centres.begin() + end,
+                     [alongX](const TCentre& a, const TCentre& b) { return alongX ? a.x2 < b.x2 : a.y2 < b.y2; });
+    const int32_t left = Build(centres, begin, middle);
+    const int32_t right = Build(centres, middle, end);
+    // The union of the children's boxes is the union of all of them: min and max are exact.
+    nodes[index].box = Union(nodes[left].box, nodes[right].box);
     nodes[index].first = left;
     nodes[index].count = 0;
     nodes[index].second = right;
     return index;
+  }
+
+  // Builds the tree over every position in `order`.
+  void Build() {
+    std::vector<TCentre> centres(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      const TBox& b = boxes[order[i]];
+      centres[i] = {b.left + b.right, b.top + b.bottom, order[i]};
+    }
+    Build(centres, 0, static_cast<int32_t>(order.size()));
   }
 };
 
@@ -339,7 +360,7 @@ void THitIndex::BuildChords(std::vector<TLvlGraphEdge*> edges, std::vector<TRect
     tree.boxes[i] = {std::min(x1, x2) - 1, std::min(y1, y2) - pad, std::max(x1, x2) + 1, std::max(y1, y2) + pad};
     tree.order.push_back(static_cast<int32_t>(i));
   }
-  if (!tree.order.empty()) tree.Build(0, static_cast<int32_t>(tree.order.size()));
+  if (!tree.order.empty()) tree.Build();
   edgesBuilt_ = true;
 }
 
