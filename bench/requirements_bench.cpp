@@ -68,6 +68,16 @@ void BM_BuildBom(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildBom)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The same without quantities, as the viewer builds it for a file read without them.
+void BM_BuildBomUncounted(benchmark::State& state) {
+  const TQuantifiedBom& b = Cached(state.range(0));
+  for (auto _ : state) {
+    TBom bom = BuildBom(b.graph, nullptr);
+    benchmark::DoNotOptimize(bom.PartCount());
+  }
+}
+BENCHMARK(BM_BuildBomUncounted)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // A focused view without its painting: the part's set, its graph and the layout steps that
 // do not need a screen. Where-used of a widely shared raw part, explosion of one product.
 void BM_FocusedView(benchmark::State& state) {

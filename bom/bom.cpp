@@ -5,6 +5,7 @@
 #include "graph/edge.h"
 #include "graph/error.h"
 #include "graph/node.h"
+#include "layout/walk_ahead.h"
 
 namespace gozinto {
 
@@ -92,17 +93,21 @@ TBom BuildBom(const TLvlGraph& graph, const TBomQuantities* quantities) {
   for (TLvlGraphNode* node : graph.NodeList())
     if (node->Visible()) bom.nodes_.push_back(node);
   bom.IndexParts();
-  // The real edges as (part, assembly, quantity), in node and edge order.
+  // The real edges as (part, assembly, quantity: null for one), in node and edge order.
   struct TRealEdge {
     int32_t part, assembly;
-    TQuantity quantity;
+    const TQuantity* quantity;
   };
   std::vector<TRealEdge> edges;
+  size_t outEdges = 0;
+  for (const TLvlGraphNode* node : bom.nodes_) outEdges += static_cast<size_t>(node->OutEdgeCount());
+  edges.reserve(outEdges);  // as many as there are, unless chains reach further
   TLvlGraphNodeArray reached;
-  const TQuantity one = TQuantity::Whole(1);
   // Chains that share hidden nodes reach one end from several edges of one part.
   std::vector<int32_t> linkedFrom(bom.nodes_.size(), -1);
+  const TWalkAhead ahead(bom.nodes_, TWalkedEdges::out);
   for (int32_t part = 0; part < bom.PartCount(); ++part) {
+    ahead.Before(static_cast<size_t>(part));
     const TLvlGraphNode* node = bom.nodes_[static_cast<size_t>(part)];
     for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
       const bool direct = edge->Target()->Visible();
@@ -114,7 +119,7 @@ TBom BuildBom(const TLvlGraph& graph, const TBomQuantities* quantities) {
         const int32_t assembly = bom.PartOf(target);
         if (linkedFrom[static_cast<size_t>(assembly)] == part) continue;
         linkedFrom[static_cast<size_t>(assembly)] = part;
-        edges.push_back({part, assembly, quantity ? *quantity : one});
+        edges.push_back({part, assembly, quantity});
       }
     }
   }
@@ -130,13 +135,19 @@ TBom BuildBom(const TLvlGraph& graph, const TBomQuantities* quantities) {
     bom.partsStart_[i + 1] += bom.partsStart_[i];
     bom.usedInStart_[i + 1] += bom.usedInStart_[i];
   }
-  bom.parts_.resize(edges.size());
-  bom.usedIn_.resize(edges.size());
+  // The edges come in part order: used-in is their list as it is. Parts by assembly is
+  // their order counted into place, the links appended in it (no link written twice).
+  const TQuantity one = TQuantity::Whole(1);
+  bom.usedIn_.reserve(edges.size());
+  for (const TRealEdge& e : edges) bom.usedIn_.push_back({e.assembly, e.quantity ? *e.quantity : one});
+  std::vector<int32_t> byAssembly(edges.size());
   std::vector<int32_t> partsFill(bom.partsStart_.begin(), bom.partsStart_.end() - 1);
-  std::vector<int32_t> usedInFill(bom.usedInStart_.begin(), bom.usedInStart_.end() - 1);
-  for (const TRealEdge& e : edges) {
-    bom.parts_[static_cast<size_t>(partsFill[static_cast<size_t>(e.assembly)]++)] = {e.part, e.quantity};
-    bom.usedIn_[static_cast<size_t>(usedInFill[static_cast<size_t>(e.part)]++)] = {e.assembly, e.quantity};
+  for (size_t i = 0; i < edges.size(); ++i)
+    byAssembly[static_cast<size_t>(partsFill[static_cast<size_t>(edges[i].assembly)]++)] = static_cast<int32_t>(i);
+  bom.parts_.reserve(edges.size());
+  for (const int32_t i : byAssembly) {
+    const TRealEdge& e = edges[static_cast<size_t>(i)];
+    bom.parts_.push_back({e.part, e.quantity ? *e.quantity : one});
   }
   return bom;
 }

@@ -6,6 +6,7 @@
 
 #include "layout/edge_ends.h"
 #include "layout/node_index.h"
+#include "layout/walk_ahead.h"
 
 namespace gozinto {
 
@@ -208,52 +209,6 @@ void ComputeEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdg
   for (size_t i = 0; i < count; ++i) store.thickness[i] = Thickness(weights[i], scale);
 }
 
-// Starts, a few nodes ahead of a walk over `order`, the trips to memory the walk makes: the
-// node, then its edge lists, then its edges, then the nodes at their other ends. A large
-// graph's elements lie scattered; trips started early overlap instead of following one
-// another. It only reads: what the walk computes stays its own.
-class TWalkAhead {
-public:
-  explicit TWalkAhead(const std::vector<const TLvlGraphNode*>& order) : order_(order) {}
-
-  // Before the walk reaches order[i].
-  void Before(size_t i) const {
-    if (i + kNodes < order_.size()) Fetch(order_[i + kNodes], sizeof(TLvlGraphNode));
-    if (i + kLists < order_.size()) {
-      const TLvlGraphNode* node = order_[i + kLists];
-      Fetch(node->OutEdgeList().Items().data(), 1);
-      Fetch(node->InEdgeList().Items().data(), 1);
-    }
-    if (i + kEdges < order_.size()) {
-      const TLvlGraphNode* node = order_[i + kEdges];
-      ForFirst(node->OutEdgeList(), [](const TLvlGraphEdge* edge) { Fetch(edge, sizeof(TLvlGraphEdge)); });
-      ForFirst(node->InEdgeList(), [](const TLvlGraphEdge* edge) { Fetch(edge, sizeof(TLvlGraphEdge)); });
-    }
-    if (i + kEnds < order_.size()) {
-      const TLvlGraphNode* node = order_[i + kEnds];
-      ForFirst(node->OutEdgeList(), [](const TLvlGraphEdge* edge) { Fetch(edge->Target(), sizeof(TLvlGraphNode)); });
-      ForFirst(node->InEdgeList(), [](const TLvlGraphEdge* edge) { Fetch(edge->Source(), 1); });
-    }
-  }
-
-private:
-  static constexpr size_t kEnds = 4, kEdges = 8, kLists = 12, kNodes = 16;
-  // A hub's edges beyond these are fetched by the walk itself.
-  static constexpr size_t kEdgesAhead = 8;
-
-  static void Fetch(const void* at, size_t bytes) {
-    const char* first = static_cast<const char*>(at);
-    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
-  }
-  template <typename TFetch>
-  static void ForFirst(const TLvlList<TLvlGraphEdge*>& edges, TFetch fetch) {
-    const std::vector<TLvlGraphEdge*>& items = edges.Items();
-    for (size_t k = 0; k < std::min(items.size(), kEdgesAhead); ++k) fetch(items[k]);
-  }
-
-  const std::vector<const TLvlGraphNode*>& order_;
-};
-
 // The ends as the elements give them: levels, nodes, their out- and in-edges, each end
 // written as it is found. Lists the edges in visiting order with their direction.
 void WalkEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdgeEnds& store) {
@@ -270,7 +225,7 @@ void WalkEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdgeEn
   order.reserve(static_cast<size_t>(graph.NodeCount()));
   for (const TLvlGraphLevel* level : graph.LevelList())
     order.insert(order.end(), level->NodeList().begin(), level->NodeList().end());
-  const TWalkAhead ahead(order);
+  const TWalkAhead ahead(order, TWalkedEdges::outAndIn);
   size_t visited = 0;
   for (const TLvlGraphLevel* level : graph.LevelList()) {
     store.levelStarts.push_back(store.nodes.size());
