@@ -24,23 +24,69 @@ void TBomQuantities::Set(const TLvlGraphNode* part, const TLvlGraphNode* assembl
   map_[{part, assembly}] = quantity;
 }
 
+namespace {
+
+// The quantity a third field holds: the field as the reader read it (blanks, '+', a decimal
+// comma), its digits kept exact. Nothing for a field that is none.
+std::optional<TQuantity> FieldQuantity(std::string_view field, char separator) {
+  const std::optional<std::string> number = QuantityNumber(field, separator);
+  return number ? TQuantity::Parse(*number) : std::nullopt;
+}
+
+std::string InvalidQuantity(std::string_view field, size_t line, const std::string& fileName) {
+  return "Invalid quantity \"" + std::string(field) + "\" in line " + std::to_string(line + 1) + " of \"" + fileName +
+         "\"";
+}
+
+// The first three fields of a line split at every separator; `count` says how many there are
+// (3 for three or more).
+size_t FirstFields(std::string_view line, char separator, std::string_view (&fields)[3]) {
+  size_t count = 0, start = 0;
+  while (count < 3) {
+    const size_t end = line.find(separator, start);
+    fields[count++] = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return count;
+}
+
+}  // namespace
+
 TBomQuantities ReadQuantities(TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
   TBomQuantities quantities;
-  const std::vector<std::string_view> lines = SplitLines(text);
-  for (size_t i = options.skipFirstLine ? 1 : 0; i < lines.size(); ++i) {
-    const std::vector<std::string_view> fields = SplitFields(lines[i], options.separator);
-    if (fields.size() < 3 || fields[2].empty()) continue;
-    // The field as the reader read it (blanks, '+', a decimal comma), its digits kept exact.
-    const std::optional<std::string> number = QuantityNumber(fields[2], options.separator);
-    const std::optional<TQuantity> quantity = number ? TQuantity::Parse(*number) : std::nullopt;
-    if (!quantity)
-      throw ELvlGraphError("Invalid quantity \"" + std::string(fields[2]) + "\" in line " + std::to_string(i + 1) +
-                           " of \"" + options.fileName + "\"");
+  std::string_view fields[3];
+  size_t i = 0;
+  for (size_t start = 0, next = 0; start < text.size(); start = next, ++i) {
+    const std::string_view line = NextLine(text, start, next);
+    if (i == 0 && options.skipFirstLine) continue;
+    if (FirstFields(line, options.separator, fields) < 3 || fields[2].empty()) continue;
+    const std::optional<TQuantity> quantity = FieldQuantity(fields[2], options.separator);
+    if (!quantity) throw ELvlGraphError(InvalidQuantity(fields[2], i, options.fileName));
     const TLvlGraphNode* part = graph.GetNode(fields[1], false);
     const TLvlGraphNode* assembly = graph.GetNode(fields[0], false);
     if (part && assembly) quantities.Set(part, assembly, *quantity);
   }
   return quantities;
+}
+
+TLineEdgeHook TQuantityTaker::Hook() {
+  return [this](const TLvlGraphEdge& edge, std::string_view third, size_t line) { Line(edge, third, line); };
+}
+
+void TQuantityTaker::Line(const TLvlGraphEdge& edge, std::string_view third, size_t line) {
+  if (third.empty() || !error_.empty()) return;
+  const std::optional<TQuantity> quantity = FieldQuantity(third, options_.separator);
+  if (!quantity) {
+    error_ = InvalidQuantity(third, line, options_.fileName);
+    return;
+  }
+  quantities_.Set(edge.Source(), edge.Target(), *quantity);
+}
+
+TBomQuantities TQuantityTaker::Take() {
+  if (!error_.empty()) throw ELvlGraphError(error_);
+  return std::move(quantities_);
 }
 
 const std::string& TBom::Caption(int32_t part) const { return Node(part)->Caption(); }
