@@ -38,8 +38,8 @@ std::string InvalidQuantity(std::string_view field, size_t line, const std::stri
          "\"";
 }
 
-// The first three fields of a line split at every separator; `count` says how many there are
-// (3 for three or more).
+// The first three fields of a line split at every separator; returns how many there are (3
+// for three or more).
 size_t FirstFields(std::string_view line, char separator, std::string_view (&fields)[3]) {
   size_t count = 0, start = 0;
   while (count < 3) {
