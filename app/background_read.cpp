@@ -49,10 +49,10 @@ void TBackgroundRead::Run(const std::string& fileName, const TReadOptions& optio
     NameOutOfMemory("reading \"" + fileName + "\"", [&] {
       const TCheckedText checked = CheckGraphFile(fileName, options, &watch_);
       step_ = 1;
-      report = ReadCheckedText(*read, checked, options, &watch_);
-      ColorNodesByRole(*read);
       auto parts = std::make_unique<TViewerBom>();
-      parts->Build(*read, fileName, checked.text, options);
+      report = ReadCheckedText(*read, checked, options, &watch_, parts->Follow(fileName, options));
+      ColorNodesByRole(*read);
+      parts->Build(*read);
       bom = std::move(parts);
     });
     if (!layout) {

@@ -48,7 +48,7 @@ public:
   void Finish();
   std::unique_ptr<TLvlGraph> graph;
   std::optional<TLaidOutGraph> laidOut;
-  // The bill of materials of the graph, built from the text before the layout split its
+  // The bill of materials of the graph, built as it was read, before the layout split its
   // long edges; null with the graph.
   std::unique_ptr<TViewerBom> bom;
   TReadReport report;

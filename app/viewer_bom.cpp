@@ -8,23 +8,29 @@ namespace gozinto {
 void TViewerBom::Load(TLvlGraph& graph, const std::string& fileName, const TReadOptions& options) {
   TReadOptions reading = options;
   reading.fileName = fileName;
-  Fill(graph, reading, [&] { return CheckGraphFile(fileName, reading).text; });
+  Fill(graph, reading, [&] { return ReadQuantities(graph, CheckGraphFile(fileName, reading).text, reading); });
 }
 
-void TViewerBom::Build(TLvlGraph& graph, const std::string& fileName, std::string_view text,
-                       const TReadOptions& options) {
-  TReadOptions reading = options;
-  reading.fileName = fileName;
-  Fill(graph, reading, [&] { return std::string(text); });
+TLineEdgeHook TViewerBom::Follow(const std::string& fileName, const TReadOptions& options) {
+  following_ = options;
+  following_.fileName = fileName;
+  taker_ = options.weights ? std::make_unique<TQuantityTaker>(following_) : nullptr;
+  return taker_ ? taker_->Hook() : TLineEdgeHook();
 }
 
-void TViewerBom::Fill(TLvlGraph& graph, const TReadOptions& options, const std::function<std::string()>& text) {
+void TViewerBom::Build(TLvlGraph& graph) {
+  const std::unique_ptr<TQuantityTaker> taker = std::move(taker_);
+  Fill(graph, following_, [&] { return taker->Take(); });
+}
+
+void TViewerBom::Fill(TLvlGraph& graph, const TReadOptions& options,
+                      const std::function<TBomQuantities()>& read) {
   Clear();
   weighted_ = options.weights;
   TBomQuantities quantities;
   if (options.weights) {
     try {
-      quantities = ReadQuantities(graph, text(), options);
+      quantities = read();
       quantities_ = true;
     } catch (const std::exception& error) {
       error_ = std::string("Quantities not read, every edge counts 1: ") + error.what();

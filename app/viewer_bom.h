@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "bom/bom.h"
 #include "graph/read_options.h"
@@ -21,9 +20,12 @@ public:
   // weight cannot hold them); when that fails (the file changed or went away since) every
   // edge counts 1 and Error() says why. `graph` must outlive the next Load or Clear.
   void Load(TLvlGraph& graph, const std::string& fileName, const TReadOptions& options);
-  // The same from the text the graph was just read from: a reader that has the text at hand
-  // (every open of the viewer, the worker's before it lays the graph out) needs no second read.
-  void Build(TLvlGraph& graph, const std::string& fileName, std::string_view text, const TReadOptions& options);
+  // The same for a graph being read from `fileName` with `options`, the quantities taken as
+  // the reader reads (every open of the viewer, the worker's before it lays the graph out):
+  // Follow gives the hook for ReadCheckedText (none without options.weights), Build builds
+  // once the read has ended.
+  TLineEdgeHook Follow(const std::string& fileName, const TReadOptions& options);
+  void Build(TLvlGraph& graph);
   // Forgets the bill of materials (its graph is about to go).
   void Clear();
 
@@ -37,9 +39,12 @@ public:
   const std::string& Error() const { return error_; }
 
 private:
-  void Fill(TLvlGraph& graph, const TReadOptions& options, const std::function<std::string()>& text);
+  void Fill(TLvlGraph& graph, const TReadOptions& options, const std::function<TBomQuantities()>& quantities);
 
   std::unique_ptr<TBom> bom_;
+  // Between Follow and Build: the options read with and the quantities taken.
+  TReadOptions following_;
+  std::unique_ptr<TQuantityTaker> taker_;
   bool quantities_ = false;
   bool weighted_ = false;
   std::string error_;

@@ -195,13 +195,13 @@ bool TViewerWindow::OpenFile(const QString& fileName, const TReadOptions& option
   }
   TLvlGraphControl& control = *Control();
   TLvlGraph& graph = *control.Graph();
+  auto bom = std::make_unique<TViewerBom>();
   control.BeginUpdate();
   graph.Clear();
-  const TReadReport report = ReadCheckedText(graph, checked, options);
+  const TReadReport report = ReadCheckedText(graph, checked, options, nullptr, bom->Follow(path.toStdString(), options));
   ColorNodesByRole(graph);
   control.EndUpdate();
-  auto bom = std::make_unique<TViewerBom>();
-  bom->Build(graph, path.toStdString(), checked.text, options);
+  bom->Build(graph);
   Shown(path, options, report, std::move(bom));
   return true;
 }

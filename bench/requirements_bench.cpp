@@ -31,10 +31,12 @@ struct TQuantifiedBom {
         text += "Werk;" + plain.substr(start, plain.find(';', start) - start) + ";1\n";
     }
     ReadEdges(graph, text, {.weights = true, .fileName = {}});
+    source = text;
     quantities_ = ReadQuantities(graph, text, {.weights = true, .fileName = {}});
     bom = BuildBom(graph, &quantities_);
     top = bom.Find("Werk");
   }
+  std::string source;
   TLvlGraph graph;
   TBomQuantities quantities_;
   TBom bom;
@@ -67,6 +69,42 @@ void BM_BuildBom(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildBom)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same without quantities, as the viewer builds it for a file read without them.
+void BM_BuildBomUncounted(benchmark::State& state) {
+  const TQuantifiedBom& b = Cached(state.range(0));
+  for (auto _ : state) {
+    TBom bom = BuildBom(b.graph, nullptr);
+    benchmark::DoNotOptimize(bom.PartCount());
+  }
+}
+BENCHMARK(BM_BuildBomUncounted)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The file read with its quantities, as the viewer reads it: the graph and the quantities
+// taken line by line by the reader (1), or read from the text afterwards (0).
+void BM_ReadQuantities(benchmark::State& state) {
+  const TQuantifiedBom& b = Cached(state.range(0));
+  const TReadOptions options{.weights = true, .fileName = {}};
+  const TCheckedText checked{.text = b.source, .readAsUtf8 = true};
+  for (auto _ : state) {
+    TLvlGraph graph;
+    TBomQuantities quantities;
+    if (state.range(1) == 1) {
+      TQuantityTaker taker(options);
+      ReadCheckedText(graph, checked, options, nullptr, taker.Hook());
+      quantities = taker.Take();
+    } else {
+      ReadCheckedText(graph, checked, options);
+      quantities = ReadQuantities(graph, checked.text, options);
+    }
+    benchmark::DoNotOptimize(quantities.Count());
+    state.PauseTiming();  // freeing the graph is no part of the reading
+    graph.Clear();
+    state.ResumeTiming();
+  }
+  state.SetLabel(state.range(1) == 1 ? "taken while reading" : "read afterwards");
+}
+BENCHMARK(BM_ReadQuantities)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 // A focused view without its painting: the part's set, its graph and the layout steps that
 // do not need a screen. Where-used of a widely shared raw part, explosion of one product.

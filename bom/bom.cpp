@@ -1,8 +1,11 @@
 #include "bom/bom.h"
 
+#include <algorithm>
+
 #include "graph/edge.h"
 #include "graph/error.h"
 #include "graph/node.h"
+#include "layout/walk_ahead.h"
 
 namespace gozinto {
 
@@ -21,18 +24,45 @@ void TBomQuantities::Set(const TLvlGraphNode* part, const TLvlGraphNode* assembl
   map_[{part, assembly}] = quantity;
 }
 
+namespace {
+
+// The quantity a third field holds: the field as the reader read it (blanks, '+', a decimal
+// comma), its digits kept exact. Nothing for a field that is none.
+std::optional<TQuantity> FieldQuantity(std::string_view field, char separator) {
+  const std::optional<std::string> number = QuantityNumber(field, separator);
+  return number ? TQuantity::Parse(*number) : std::nullopt;
+}
+
+std::string InvalidQuantity(std::string_view field, size_t line, const std::string& fileName) {
+  return "Invalid quantity \"" + std::string(field) + "\" in line " + std::to_string(line + 1) + " of \"" + fileName +
+         "\"";
+}
+
+// The first three fields of a line split at every separator; returns how many there are (3
+// for three or more).
+size_t FirstFields(std::string_view line, char separator, std::string_view (&fields)[3]) {
+  size_t count = 0, start = 0;
+  while (count < 3) {
+    const size_t end = line.find(separator, start);
+    fields[count++] = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return count;
+}
+
+}  // namespace
+
 TBomQuantities ReadQuantities(TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
   TBomQuantities quantities;
-  const std::vector<std::string_view> lines = SplitLines(text);
-  for (size_t i = options.skipFirstLine ? 1 : 0; i < lines.size(); ++i) {
-    const std::vector<std::string_view> fields = SplitFields(lines[i], options.separator);
-    if (fields.size() < 3 || fields[2].empty()) continue;
-    // The field as the reader read it (blanks, '+', a decimal comma), its digits kept exact.
-    const std::optional<std::string> number = QuantityNumber(fields[2], options.separator);
-    const std::optional<TQuantity> quantity = number ? TQuantity::Parse(*number) : std::nullopt;
-    if (!quantity)
-      throw ELvlGraphError("Invalid quantity \"" + std::string(fields[2]) + "\" in line " + std::to_string(i + 1) +
-                           " of \"" + options.fileName + "\"");
+  std::string_view fields[3];
+  size_t i = 0;
+  for (size_t start = 0, next = 0; start < text.size(); start = next, ++i) {
+    const std::string_view line = NextLine(text, start, next);
+    if (i == 0 && options.skipFirstLine) continue;
+    if (FirstFields(line, options.separator, fields) < 3 || fields[2].empty()) continue;
+    const std::optional<TQuantity> quantity = FieldQuantity(fields[2], options.separator);
+    if (!quantity) throw ELvlGraphError(InvalidQuantity(fields[2], i, options.fileName));
     const TLvlGraphNode* part = graph.GetNode(fields[1], false);
     const TLvlGraphNode* assembly = graph.GetNode(fields[0], false);
     if (part && assembly) quantities.Set(part, assembly, *quantity);
@@ -40,11 +70,55 @@ TBomQuantities ReadQuantities(TLvlGraph& graph, std::string_view text, const TRe
   return quantities;
 }
 
+TLineEdgeHook TQuantityTaker::Hook() {
+  return [this](const TLvlGraphEdge& edge, std::string_view third, size_t line) { Line(edge, third, line); };
+}
+
+void TQuantityTaker::Line(const TLvlGraphEdge& edge, std::string_view third, size_t line) {
+  if (third.empty() || !error_.empty()) return;
+  const std::optional<TQuantity> quantity = FieldQuantity(third, options_.separator);
+  if (!quantity) {
+    error_ = InvalidQuantity(third, line, options_.fileName);
+    return;
+  }
+  quantities_.Set(edge.Source(), edge.Target(), *quantity);
+}
+
+TBomQuantities TQuantityTaker::Take() {
+  if (!error_.empty()) throw ELvlGraphError(error_);
+  return std::move(quantities_);
+}
+
 const std::string& TBom::Caption(int32_t part) const { return Node(part)->Caption(); }
 
 int32_t TBom::PartOf(const TLvlGraphNode* node) const {
-  auto it = partOf_.find(node);
-  return it == partOf_.end() ? -1 : it->second;
+  if (partBySerial_.empty()) {
+    auto it = partOf_.find(node);
+    return it == partOf_.end() ? -1 : it->second;
+  }
+  const uint64_t slot = node->Serial() - firstSerial_;
+  if (slot >= partBySerial_.size()) return -1;
+  const int32_t part = partBySerial_[static_cast<size_t>(slot)];
+  return part >= 0 && nodes_[static_cast<size_t>(part)] == node ? part : -1;
+}
+
+void TBom::IndexParts() {
+  if (nodes_.empty()) return;
+  uint64_t first = UINT64_MAX, last = 0;
+  for (const TLvlGraphNode* node : nodes_) {
+    first = std::min(first, node->Serial());
+    last = std::max(last, node->Serial());
+  }
+  // A table with more gaps than parts would cost more memory than the hashed look-up.
+  if (last - first >= 2 * static_cast<uint64_t>(nodes_.size())) {
+    partOf_.reserve(nodes_.size());
+    for (size_t i = 0; i < nodes_.size(); ++i) partOf_.emplace(nodes_[i], static_cast<int32_t>(i));
+    return;
+  }
+  firstSerial_ = first;
+  partBySerial_.assign(static_cast<size_t>(last - first + 1), -1);
+  for (size_t i = 0; i < nodes_.size(); ++i)
+    partBySerial_[static_cast<size_t>(nodes_[i]->Serial() - first)] = static_cast<int32_t>(i);
 }
 
 int32_t TBom::Find(std::string_view caption) const {
@@ -62,22 +136,24 @@ std::span<const TBomLink> TBom::Slice(const std::vector<int32_t>& start, const s
 TBom BuildBom(const TLvlGraph& graph, const TBomQuantities* quantities) {
   TBom bom;
   bom.graph_ = &graph;
-  for (TLvlGraphNode* node : graph.NodeList()) {
-    if (!node->Visible()) continue;
-    bom.partOf_.emplace(node, static_cast<int32_t>(bom.nodes_.size()));
-    bom.nodes_.push_back(node);
-  }
-  // The real edges as (part, assembly, quantity), in node and edge order.
+  for (TLvlGraphNode* node : graph.NodeList())
+    if (node->Visible()) bom.nodes_.push_back(node);
+  bom.IndexParts();
+  // The real edges as (part, assembly, quantity: null for one), in node and edge order.
   struct TRealEdge {
     int32_t part, assembly;
-    TQuantity quantity;
+    const TQuantity* quantity;
   };
   std::vector<TRealEdge> edges;
+  size_t outEdges = 0;
+  for (const TLvlGraphNode* node : bom.nodes_) outEdges += static_cast<size_t>(node->OutEdgeCount());
+  edges.reserve(outEdges);  // as many as there are, unless chains reach further
   TLvlGraphNodeArray reached;
-  const TQuantity one = TQuantity::Whole(1);
   // Chains that share hidden nodes reach one end from several edges of one part.
   std::vector<int32_t> linkedFrom(bom.nodes_.size(), -1);
+  const TWalkAhead ahead(bom.nodes_, TWalkedEdges::out);
   for (int32_t part = 0; part < bom.PartCount(); ++part) {
+    ahead.Before(static_cast<size_t>(part));
     const TLvlGraphNode* node = bom.nodes_[static_cast<size_t>(part)];
     for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
       const bool direct = edge->Target()->Visible();
@@ -89,7 +165,7 @@ TBom BuildBom(const TLvlGraph& graph, const TBomQuantities* quantities) {
         const int32_t assembly = bom.PartOf(target);
         if (linkedFrom[static_cast<size_t>(assembly)] == part) continue;
         linkedFrom[static_cast<size_t>(assembly)] = part;
-        edges.push_back({part, assembly, quantity ? *quantity : one});
+        edges.push_back({part, assembly, quantity});
       }
     }
   }
@@ -105,13 +181,19 @@ TBom BuildBom(const TLvlGraph& graph, const TBomQuantities* quantities) {
     bom.partsStart_[i + 1] += bom.partsStart_[i];
     bom.usedInStart_[i + 1] += bom.usedInStart_[i];
   }
-  bom.parts_.resize(edges.size());
-  bom.usedIn_.resize(edges.size());
+  // The edges come in part order: used-in is their list as it is. Parts by assembly is
+  // their order counted into place, the links appended in it (no link written twice).
+  const TQuantity one = TQuantity::Whole(1);
+  bom.usedIn_.reserve(edges.size());
+  for (const TRealEdge& e : edges) bom.usedIn_.push_back({e.assembly, e.quantity ? *e.quantity : one});
+  std::vector<int32_t> byAssembly(edges.size());
   std::vector<int32_t> partsFill(bom.partsStart_.begin(), bom.partsStart_.end() - 1);
-  std::vector<int32_t> usedInFill(bom.usedInStart_.begin(), bom.usedInStart_.end() - 1);
-  for (const TRealEdge& e : edges) {
-    bom.parts_[static_cast<size_t>(partsFill[static_cast<size_t>(e.assembly)]++)] = {e.part, e.quantity};
-    bom.usedIn_[static_cast<size_t>(usedInFill[static_cast<size_t>(e.part)]++)] = {e.assembly, e.quantity};
+  for (size_t i = 0; i < edges.size(); ++i)
+    byAssembly[static_cast<size_t>(partsFill[static_cast<size_t>(edges[i].assembly)]++)] = static_cast<int32_t>(i);
+  bom.parts_.reserve(edges.size());
+  for (const int32_t i : byAssembly) {
+    const TRealEdge& e = edges[static_cast<size_t>(i)];
+    bom.parts_.push_back({e.part, e.quantity ? *e.quantity : one});
   }
   return bom;
 }

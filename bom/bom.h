@@ -42,6 +42,25 @@ private:
 /// that is not a non-negative decimal number (see TQuantity::Parse).
 TBomQuantities ReadQuantities(TLvlGraph& graph, std::string_view text, const TReadOptions& options = {});
 
+/// ReadQuantities taken while the reader reads (its Hook given to ReadCheckedText), so that
+/// the text is read once and no caption is looked up: Take gives what ReadQuantities of the
+/// same text and options gives afterwards, the same quantities or the same error.
+class TQuantityTaker {
+public:
+  explicit TQuantityTaker(const TReadOptions& options) : options_(options) {}
+  /// Follows the reader's lines; the taker must outlive the read.
+  TLineEdgeHook Hook();
+  /// The quantities of the lines read; raises ELvlGraphError for the first invalid one.
+  TBomQuantities Take();
+
+private:
+  void Line(const TLvlGraphEdge& edge, std::string_view third, size_t line);
+
+  TReadOptions options_;
+  TBomQuantities quantities_;
+  std::string error_;
+};
+
 /// One edge of the bill of materials seen from one end: the part or assembly at the other
 /// end and how many of the part go into one of the assembly.
 struct TBomLink {
@@ -79,8 +98,16 @@ private:
   static std::span<const TBomLink> Slice(const std::vector<int32_t>& start, const std::vector<TBomLink>& links,
                                          int32_t index);
 
+  void IndexParts();
+
   const TLvlGraph* graph_ = nullptr;
   std::vector<TLvlGraphNode*> nodes_;
+  // The part of each node by its creation serial, counted from firstSerial_, where the
+  // parts' serials lie close together (a graph as read, also after its long edges were
+  // split); a hashed look-up otherwise. A node of another graph may share a serial: the
+  // part found counts only when it is that node.
+  uint64_t firstSerial_ = 0;
+  std::vector<int32_t> partBySerial_;
   std::unordered_map<const TLvlGraphNode*, int32_t> partOf_;
   std::vector<int32_t> partsStart_, usedInStart_;
   std::vector<TBomLink> parts_, usedIn_;

@@ -6,6 +6,7 @@
 
 #include "layout/edge_ends.h"
 #include "layout/node_index.h"
+#include "layout/walk_ahead.h"
 
 namespace gozinto {
 
@@ -220,9 +221,16 @@ void WalkEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdgeEn
   const int32_t width = inputs.nodeWidth;
   const float scale = inputs.pixelPerWeight;
   const int32_t scrollLeft = inputs.basis.scrollLeft, scrollTop = inputs.basis.scrollTop;
+  std::vector<const TLvlGraphNode*> order;
+  order.reserve(static_cast<size_t>(graph.NodeCount()));
+  for (const TLvlGraphLevel* level : graph.LevelList())
+    order.insert(order.end(), level->NodeList().begin(), level->NodeList().end());
+  const TWalkAhead ahead(order, TWalkedEdges::outAndIn);
+  size_t visited = 0;
   for (const TLvlGraphLevel* level : graph.LevelList()) {
     store.levelStarts.push_back(store.nodes.size());
     for (const TLvlGraphNode* node : level->NodeList()) {
+      ahead.Before(visited++);
       if (node->Visible()) {
         store.nodes.push_back(node);
         store.nodeTops.push_back(node->DrawPosition());

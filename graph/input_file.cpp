@@ -320,13 +320,14 @@ private:
 namespace {
 
 TReadReport ReadEdgesWatched(TLvlGraph& graph, std::string_view text, const TReadOptions& options,
-                             TReadWatch* watch) {
+                             TReadWatch* watch, const TLineEdgeHook& onLine = {}) {
   TLineFeed feed(graph, text, options.separator);
   return ForEachEdgeLine(
       text, options,
       [&](const std::vector<std::string_view>& fields, const float* weight, size_t line) {
         TLvlGraphEdge* edge = feed.Edge(line, fields[1], fields[0]);
         if (weight) edge->SetWeight(*weight);
+        if (onLine) onLine(*edge, fields.size() > 2 ? fields[2] : std::string_view(), line);
       },
       watch);
 }
@@ -346,8 +347,8 @@ TCheckedText CheckGraphFile(const std::string& fileName, TReadOptions options, T
 }
 
 TReadReport ReadCheckedText(TLvlGraph& graph, const TCheckedText& checked, const TReadOptions& options,
-                            TReadWatch* watch) {
-  TReadReport report = ReadEdgesWatched(graph, checked.text, options, watch);
+                            TReadWatch* watch, const TLineEdgeHook& onLine) {
+  TReadReport report = ReadEdgesWatched(graph, checked.text, options, watch, onLine);
   report.notices = FindReadNotices(graph, checked.text, options);
   report.notices.notUtf8 = checked.readAsUtf8 && !IsValidUtf8(checked.text);
   return report;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,9 +86,15 @@ using EReadCancelled = EWorkCancelled;
 /// exactly the errors ReadGraphFile raises, without touching any graph, so that a viewer
 /// replaces the graph it shows only with a file that reads.
 TCheckedText CheckGraphFile(const std::string& fileName, TReadOptions options, TReadWatch* watch = nullptr);
-/// ReadEdges of checked text (its quantities then raise nothing) + FindReadNotices.
+/// What a reader hands on of every line it adds, in line order: the edge the line gave, the
+/// line's third field as it stands (empty when there is none) and its 0-based number; for
+/// those who read more of a line than the graph keeps, without reading the text again.
+using TLineEdgeHook = std::function<void(const TLvlGraphEdge& edge, std::string_view third, size_t line)>;
+
+/// ReadEdges of checked text (its quantities then raise nothing) + FindReadNotices; `onLine`,
+/// when set, follows every line added.
 TReadReport ReadCheckedText(TLvlGraph& graph, const TCheckedText& checked, const TReadOptions& options,
-                            TReadWatch* watch = nullptr);
+                            TReadWatch* watch = nullptr, const TLineEdgeHook& onLine = {});
 
 /// DecodeText + ReadEdges + FindReadNotices on the bytes of a whole file.
 TReadReport ReadGraphBytes(TLvlGraph& graph, std::string bytes, const TReadOptions& options);

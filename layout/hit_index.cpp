@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <queue>
+#include <system_error>
 #include <utility>
 
 #include "graph/rounding.h"
@@ -175,40 +177,98 @@ struct THitIndex::TChordTree {
   int64_t limitX = 0, limitY = 0;
   int64_t maxX = 0, maxY = 0;
 
-  int32_t Build(int32_t begin, int32_t end) {
+  // What the split reads of a box, kept beside its position so that the partitions move
+  // these instead of looking every box up: twice its centre.
+  struct TCentre {
+    double x2, y2;
+    int32_t position;
+  };
+
+  // The subtree over `order` from begin to end, built from the boxes' centres (which must
+  // hold `order`'s positions there); its root's place in `nodes`.
+  int32_t Split(std::vector<TCentre>& centres, int32_t begin, int32_t end) {
     const auto index = static_cast<int32_t>(nodes.size());
     nodes.push_back({});
-    TBox box = boxes[order[begin]];
-    for (int32_t i = begin + 1; i < end; ++i) box = Union(box, boxes[order[i]]);
-    nodes[index].box = box;
     if (end - begin <= kLeafSize) {
+      TBox box = boxes[centres[begin].position];
+      for (int32_t i = begin; i < end; ++i) {
+        order[i] = centres[i].position;
+        if (i > begin) box = Union(box, boxes[order[i]]);
+      }
+      nodes[index].box = box;
       nodes[index].first = begin;
       nodes[index].count = end - begin;
       return index;
     }
-    TBox centres{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    TBox spread{INFINITY, INFINITY, -INFINITY, -INFINITY};
     for (int32_t i = begin; i < end; ++i) {
-      const TBox& b = boxes[order[i]];
-      const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
-      centres = Union(centres, {cx, cy, cx, cy});
+      const double cx = centres[i].x2 / 2, cy = centres[i].y2 / 2;
+      spread = Union(spread, {cx, cy, cx, cy});
     }
-    const bool alongX = centres.right - centres.left >= centres.bottom - centres.top;
+    const bool alongX = spread.right - spread.left >= spread.bottom - spread.top;
     const int32_t middle = begin + (end - begin) / 2;
-    std::nth_element(order.begin() + begin, order.begin() + middle, order.begin() + end, [&](int32_t a, int32_t b) {
-      const TBox &ba = boxes[a], &bb = boxes[b];
-      return alongX ? ba.left + ba.right < bb.left + bb.right : ba.top + ba.bottom < bb.top + bb.bottom;
-    });
-    const int32_t left = Build(begin, middle);
-    const int32_t right = Build(middle, end);
+    std::nth_element(centres.begin() + begin, centres.begin() + middle, centres.begin() + end,
+                     [alongX](const TCentre& a, const TCentre& b) { return alongX ? a.x2 < b.x2 : a.y2 < b.y2; });
+    const int32_t left = Split(centres, begin, middle);
+    const int32_t right = Split(centres, middle, end);
+    // The union of the children's boxes is the union of all of them: min and max are exact.
+    nodes[index].box = Union(nodes[left].box, nodes[right].box);
     nodes[index].first = left;
     nodes[index].count = 0;
     nodes[index].second = right;
     return index;
   }
+
+  // Builds the tree over the chords, drawn with the offsets (offsetX, offsetY).
+  void Build(const std::vector<TRect32>& chords, int64_t offsetX, int64_t offsetY) {
+    for (const TRect32& c : chords) {
+      maxX = std::max({maxX, std::abs(c.left + offsetX), std::abs(c.right + offsetX)});
+      maxY = std::max({maxY, std::abs(c.top + offsetY), std::abs(c.bottom + offsetY)});
+    }
+    // Offsets and points up to the drawing's size and a margin beyond.
+    limitX = maxX + kQueryMargin;
+    limitY = maxY + kQueryMargin;
+    boxes.resize(chords.size());
+    for (size_t i = 0; i < chords.size(); ++i) {
+      const TRect32& c = chords[i];
+      const double x1 = static_cast<double>(c.left + offsetX), y1 = static_cast<double>(c.top + offsetY);
+      const double x2 = static_cast<double>(c.right + offsetX), y2 = static_cast<double>(c.bottom + offsetY);
+      const double dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+      if (dx <= 1) {
+        vertical.push_back(static_cast<int32_t>(i));
+        continue;
+      }
+      const double big = std::max(std::abs(x1), std::abs(x2)) + 2.0 * static_cast<double>(limitX);
+      const double tall = std::max(std::abs(y1), std::abs(y2)) + 2.0 * static_cast<double>(limitY);
+      const double pad = 4 + 32 * kFloatUnit * (big * (1 + dy / dx) + tall);
+      boxes[i] = {std::min(x1, x2) - 1, std::min(y1, y2) - pad, std::max(x1, x2) + 1, std::max(y1, y2) + pad};
+      order.push_back(static_cast<int32_t>(i));
+    }
+    if (!order.empty()) Split();
+  }
+
+  // The tree over every position in `order`.
+  void Split() {
+    std::vector<TCentre> centres(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      const TBox& b = boxes[order[i]];
+      centres[i] = {b.left + b.right, b.top + b.bottom, order[i]};
+    }
+    Split(centres, 0, static_cast<int32_t>(order.size()));
+  }
+};
+
+// A chord tree being built: its thread's end, and the tree once it has ended.
+struct THitIndex::TPendingTree {
+  TChordTree tree;
+  std::future<void> done;
 };
 
 THitIndex::THitIndex() = default;
-THitIndex::~THitIndex() = default;
+
+THitIndex::~THitIndex() {
+  if (pending_ && pending_->done.valid()) pending_->done.wait();  // it reads chords_
+}
 
 void THitIndex::Follow(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY) {
   if (followed_ && followedSerial_ == graph.GeometrySerial() && followedX_ == offsetX && followedY_ == offsetY) return;
@@ -233,6 +293,8 @@ void THitIndex::Followed(const TLvlGraph& graph, int64_t offsetX, int64_t offset
 }
 
 void THitIndex::Clear() {
+  if (pending_ && pending_->done.valid()) pending_->done.wait();
+  pending_.reset();
   ClearNodes();
   edgesBuilt_ = false;
   edges_.clear();
@@ -308,6 +370,7 @@ void THitIndex::BuildEdges(const TLvlGraph& graph, int64_t offsetX, int64_t offs
 
 void THitIndex::BuildChords(std::vector<TLvlGraphEdge*> edges, std::vector<TRect32> chords, int64_t offsetX,
                             int64_t offsetY) {
+  Settle();
   followed_ = false;
   edgesBuilt_ = false;
   tree_.clear();
@@ -315,32 +378,30 @@ void THitIndex::BuildChords(std::vector<TLvlGraphEdge*> edges, std::vector<TRect
   chords_ = std::move(chords);
   offsetX_ = offsetX;
   offsetY_ = offsetY;
-  TChordTree& tree = tree_.emplace_back();
-  for (const TRect32& c : chords_) {
-    tree.maxX = std::max({tree.maxX, std::abs(c.left + offsetX), std::abs(c.right + offsetX)});
-    tree.maxY = std::max({tree.maxY, std::abs(c.top + offsetY), std::abs(c.bottom + offsetY)});
+  // The tree is built beside the caller (a paint) from the chords, which stay as they are
+  // until Settle: the first question waits for it, not the paint that rebuilt the index.
+  pending_ = std::make_unique<TPendingTree>();
+  const auto build = [tree = &pending_->tree, &chords = chords_, offsetX, offsetY] {
+    tree->Build(chords, offsetX, offsetY);
+  };
+  try {
+    pending_->done = std::async(std::launch::async, build);
+  } catch (const std::system_error&) {
+    build();  // no thread to be had: built here
   }
-  // Offsets and points up to the drawing's size and a margin beyond.
-  tree.limitX = tree.maxX + kQueryMargin;
-  tree.limitY = tree.maxY + kQueryMargin;
-  tree.boxes.resize(chords_.size());
-  for (size_t i = 0; i < chords_.size(); ++i) {
-    const TRect32& c = chords_[i];
-    const double x1 = static_cast<double>(c.left + offsetX), y1 = static_cast<double>(c.top + offsetY);
-    const double x2 = static_cast<double>(c.right + offsetX), y2 = static_cast<double>(c.bottom + offsetY);
-    const double dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    if (dx <= 1) {
-      tree.vertical.push_back(static_cast<int32_t>(i));
-      continue;
-    }
-    const double big = std::max(std::abs(x1), std::abs(x2)) + 2.0 * static_cast<double>(tree.limitX);
-    const double tall = std::max(std::abs(y1), std::abs(y2)) + 2.0 * static_cast<double>(tree.limitY);
-    const double pad = 4 + 32 * kFloatUnit * (big * (1 + dy / dx) + tall);
-    tree.boxes[i] = {std::min(x1, x2) - 1, std::min(y1, y2) - pad, std::max(x1, x2) + 1, std::max(y1, y2) + pad};
-    tree.order.push_back(static_cast<int32_t>(i));
-  }
-  if (!tree.order.empty()) tree.Build(0, static_cast<int32_t>(tree.order.size()));
   edgesBuilt_ = true;
+}
+
+void THitIndex::Settle() const {
+  if (!pending_) return;
+  const std::unique_ptr<TPendingTree> pending = std::move(pending_);
+  try {
+    if (pending->done.valid()) pending->done.get();
+  } catch (...) {
+    edgesBuilt_ = false;  // answered by the scan
+    throw;
+  }
+  tree_.push_back(std::move(pending->tree));
 }
 
 namespace {
@@ -378,6 +439,7 @@ bool THitIndex::ChordsMatch(const std::vector<TLvlGraphEdge*>& edges, const std:
 
 TLvlGraphEdge* THitIndex::EdgeAt(const TLvlGraph& graph, int32_t x, int32_t y, int64_t offsetX, int64_t offsetY,
                                  int32_t& distance) const {
+  Settle();
   if (!edgesBuilt_) return ScanEdgeAt(graph, x, y, distance);
   const TChordTree& tree = tree_.front();
   // Beyond the coordinates the widening allows for, or where floats no longer hold every

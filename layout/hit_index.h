@@ -7,6 +7,7 @@
 /// visiting order sends them.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "../graph/lvl_graph.h"
@@ -80,10 +81,14 @@ private:
   void BuildChords(std::vector<TLvlGraphEdge*> edges, std::vector<TRect32> chords, int64_t offsetX, int64_t offsetY);
   void Followed(const TLvlGraph& graph, int64_t offsetX, int64_t offsetY);
 
+  // Waits for the chord tree being built, if any, and takes it.
+  void Settle() const;
+
   struct TLevelSpans;
   struct TChordTree;
+  struct TPendingTree;
   bool nodesBuilt_ = false;
-  bool edgesBuilt_ = false;
+  mutable bool edgesBuilt_ = false;
   // What the last Follow found matching.
   bool followed_ = false;
   uint64_t followedSerial_ = 0;
@@ -97,7 +102,8 @@ private:
   std::vector<TRect32> chords_;
   int64_t offsetX_ = 0;
   int64_t offsetY_ = 0;
-  std::vector<TChordTree> tree_;  // one element once built
+  mutable std::vector<TChordTree> tree_;  // one element once built
+  mutable std::unique_ptr<TPendingTree> pending_;
 };
 
 }  // namespace gozinto

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "bom/bom_fixture.h"
 #include "graph/error.h"
@@ -64,6 +67,52 @@ TEST(BomTest, AnInvalidQuantityNamesItsLineAndFile) {
     } catch (const ELvlGraphError& error) {
       EXPECT_STREQ(error.what(), c.message);
     }
+  }
+}
+
+// What a text's quantities come to: every link with its quantity and how many pairs had
+// one, or the error that stopped them.
+std::string QuantitiesOf(const TLvlGraph& graph, const std::function<TBomQuantities()>& read) {
+  try {
+    const TBomQuantities quantities = read();
+    return std::to_string(quantities.Count()) + " | " + DescribeLinks(BuildBom(graph, &quantities));
+  } catch (const ELvlGraphError& error) {
+    return error.what();
+  }
+}
+
+// Taken while the reader reads, the quantities are those read from the text afterwards:
+// the same nodes, the last of repeated lines, the same error for the first invalid field.
+TEST(BomTest, QuantitiesTakenWhileReadingAreThoseReadFromTheTextAfterwards) {
+  struct TCase {
+    std::string name, text;
+    TReadOptions options;
+  };
+  std::vector<TCase> cases = {
+      {"repeated, short and long lines", "Car;Wheel;4\nCar;Axle\n\nBolt\nCar;Wheel;5;x\nCar;Axle;;7\nAxle;Nut;0.25\n", {}},
+      {"a decimal comma, blanks and '+' beside another separator", "Car|Wheel| 1,5 |x\r\nCar|Axle|+2\r\n",
+       {.separator = '|'}},
+      {"tabs and a header row", "assembly\tpart\tquantity\nCar\tWheel\t4\n", {.separator = '\t', .skipFirstLine = true}},
+      {"ASCII case folded: one node for both lines", "car;Wheel;1\nCAR;wheel;2\n", {}},
+      {"quoted fields are text like any other", "\"Car\";\"Wheel\";4\nCar;Wheel;\"4\"\n", {}},
+      {"the first invalid field after valid ones", "A;B;2\nA;C;-1\nA;D;x\n", {}},
+      {"more digits than a quantity holds", "A;B;1e40\n", {}},
+  };
+  for (const std::string& folder : {std::string(GOZINTO_CORPUS_DIR) + "/reader", std::string(GOZINTO_EXAMPLES_DIR)})
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+      if (file.path().extension() == ".csv")
+        for (const char separator : {';', ','})
+          cases.push_back({file.path().filename().string() + " by '" + separator + "'",
+                           DecodeText(ReadFileBytes(file.path().string())), {.separator = separator}});
+  for (TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.options.fileName = "test.csv";
+    TLvlGraph afterwards, taken;
+    ReadEdges(afterwards, c.text, c.options);
+    const std::string expected = QuantitiesOf(afterwards, [&] { return ReadQuantities(afterwards, c.text, c.options); });
+    TQuantityTaker taker(c.options);
+    ReadCheckedText(taken, TCheckedText{.text = c.text, .readAsUtf8 = true}, c.options, nullptr, taker.Hook());
+    EXPECT_EQ(QuantitiesOf(taken, [&] { return taker.Take(); }), expected);
   }
 }
 
