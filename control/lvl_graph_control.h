@@ -4,7 +4,7 @@
 /// published face.
 
 #include <QAbstractScrollArea>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -479,9 +479,16 @@ private:
   // Client coordinates of a viewport position (the border frame lies outside the viewport).
   QPoint ClientPos(const QPointF& viewportPos) const;
   // Caption widths are measured once per caption and font: UseCaptionFont chooses the font
-  // CaptionWidth measures with (and forgets the widths of another font).
+  // CaptionWidth measures with (and forgets the widths of another font). The measure keeps
+  // the exact advance too (TTextMeasure), which places a caption's text without shaping it
+  // again.
+  struct TCaptionMeasure {
+    int32_t width = 0;
+    int32_t advance64 = -1;
+  };
   void UseCaptionFont(const QFont& font);
-  int32_t CaptionWidth(const std::string& caption);
+  int32_t CaptionWidth(const std::string& caption) { return CaptionMeasure(caption).width; }
+  const TCaptionMeasure& CaptionMeasure(const std::string& caption);
   // The width of every level's column: its widest visible caption, at least the node width
   // and a sample text that grows with the level's node count. The captions not measured yet
   // are measured together with `font`, the caption font, on several threads.
@@ -553,8 +560,8 @@ private:
   int64_t repaintRequests_ = 0;
   std::optional<int32_t> screenHeight_;
   QString captionWidthFont_;
-  std::optional<QFontMetrics> captionMetrics_;
-  std::unordered_map<std::string, int32_t> captionWidths_;
+  std::optional<QFontMetricsF> captionMetrics_;
+  std::unordered_map<std::string, TCaptionMeasure> captionWidths_;
   // The part of the client area being repainted; nothing outside it is drawn.
   QRect paintClip_;
   // The edges whose drawing can show in paintClip_, in drawing order (found by

@@ -10,6 +10,7 @@
 #include <QStyleOptionViewItem>
 
 #include "control/caption_layout.h"
+#include "control/caption_text.h"
 #include "control/edge_style.h"
 #include "control/image_list.h"
 #include "control/lvl_graph_control.h"
@@ -88,15 +89,15 @@ void TCustomLvlGraphControl::UseCaptionFont(const QFont& font) {
   captionMetrics_.emplace(font);
 }
 
-int32_t TCustomLvlGraphControl::CaptionWidth(const std::string& caption) {
-  auto [it, added] = captionWidths_.try_emplace(caption, 0);
+const TCustomLvlGraphControl::TCaptionMeasure& TCustomLvlGraphControl::CaptionMeasure(const std::string& caption) {
+  auto [it, added] = captionWidths_.try_emplace(caption);
   if (!added) return it->second;
-  const int64_t width = TextWidth(*captionMetrics_, QString::fromUtf8(caption));
-  if (width > kMaxTextWidth) {
+  const TTextMeasure measure = MeasureText(*captionMetrics_, QString::fromUtf8(caption));
+  if (measure.width > kMaxTextWidth) {
     captionWidths_.erase(it);
-    throw ELvlGraphError(LongCaptionMessage(caption, width));
+    throw ELvlGraphError(LongCaptionMessage(caption, measure.width));
   }
-  it->second = static_cast<int32_t>(width);
+  it->second = TCaptionMeasure{static_cast<int32_t>(measure.width), measure.advance64};
   return it->second;
 }
 
@@ -279,12 +280,13 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
                     [this](const TLvlGraphNode& node) { return CaptionWidth(node.Caption()); }, stored);
   // Text too small to read is left out: its rectangles are still stored.
   if (zoom_ != 1 && static_cast<float>(QFontMetrics(painter.font()).height()) * zoom_ < 4) return;
+  const QPalette colors = palette();
+  TCaptionText plainText(painter, *look, colors);
   for (size_t i = 0; i < stored.nodes.size(); ++i) {
     const TRect32 at = stored.rects[i];
     if (!Touches(paintClip_, at.left, at.top, int64_t{at.left} + stored.widths[i], int64_t{at.top} + textHeight))
       continue;
     const TLvlGraphNode* node = stored.nodes[i];
-    const QString caption = QString::fromUtf8(node->Caption());
     const QRect rect(at.left, at.top, stored.widths[i], textHeight);
     QPalette::ColorRole role = QPalette::Text;
     if (node->Selected()) {
@@ -292,7 +294,10 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
       look->drawPrimitive(QStyle::PE_PanelItemViewItem, &selectedLook, &painter, viewport());
       role = QPalette::HighlightedText;
     }
-    look->drawItemText(&painter, rect, Qt::AlignCenter | Qt::TextSingleLine, palette(), true, caption, role);
+    const std::string& caption = node->Caption();
+    if (plainText.Enabled() && plainText.Draw(rect, caption, CaptionMeasure(caption).advance64, role)) continue;
+    look->drawItemText(&painter, rect, Qt::AlignCenter | Qt::TextSingleLine, colors, true, QString::fromUtf8(caption),
+                       role);
   }
 }
 

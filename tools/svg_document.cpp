@@ -12,6 +12,12 @@ TSvgElement::TSvgElement(std::string_view name) : name_(name) {
   markup_ += name;
 }
 
+TSvgElement::TSvgElement(std::string_view name, std::string buffer) : name_(name), markup_(std::move(buffer)) {
+  markup_.clear();
+  markup_ += '<';
+  markup_ += name;
+}
+
 TSvgElement& TSvgElement::Attribute(std::string_view name, std::string_view value) {
   Open(name);
   AppendXmlText(markup_, value);

@@ -15,6 +15,9 @@ namespace gozinto {
 class TSvgElement {
 public:
   explicit TSvgElement(std::string_view name);
+  /// Writes into `buffer`, whose text is dropped and whose memory is reused: an element
+  /// written for each of millions of edges allocates nothing.
+  TSvgElement(std::string_view name, std::string buffer);
   TSvgElement& Attribute(std::string_view name, std::string_view value);
   TSvgElement& Attribute(std::string_view name, const char* value) { return Attribute(name, std::string_view(value)); }
   TSvgElement& Attribute(std::string_view name, double value);
