@@ -235,15 +235,23 @@ void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
   // Zoomed out, thousands of edges share a pixel: smoothing them costs much and shows nothing.
   painter.setRenderHint(QPainter::Antialiasing, style.Shape() == lgesCurved && zoom_ >= 0.5f);
   painter.setBrush(Qt::NoBrush);
+  // Each edge gets the painter's pen in its direction's colour. The two pens are made again
+  // only when the pen is neither (a DrawEdge override changed it), not once per edge.
+  const QColor forwardColor = ToQColor(highlighted ? style.HighlightColor() : style.Color());
+  const QColor backColor = ToQColor(highlighted ? style.BackHighlightColor() : style.BackColor());
+  QPen forwardPen, backPen;
+  bool pensMade = false;
   for (size_t i = 0; i < edgesToDraw_.size(); ++i) {
     TLvlGraphEdge* edge = edgesToDraw_[i];
     if (anyHighlighted && edge->Highlighted() != highlighted) continue;
     const bool forward = storedHoldsNow ? stored.forward[edgeSlotsToDraw_[i]] != 0 : IsForward(edge);
-    const TGraphicsColor color = forward ? (highlighted ? style.HighlightColor() : style.Color())
-                                         : (highlighted ? style.BackHighlightColor() : style.BackColor());
-    QPen pen = painter.pen();
-    pen.setColor(ToQColor(color));
-    painter.setPen(pen);
+    if (!pensMade || !(painter.pen() == forwardPen || painter.pen() == backPen)) {
+      forwardPen = backPen = painter.pen();
+      forwardPen.setColor(forwardColor);
+      backPen.setColor(backColor);
+      pensMade = true;
+    }
+    painter.setPen(forward ? forwardPen : backPen);
     DrawEdge(painter, edge);
   }
   painter.restore();

@@ -34,8 +34,9 @@ private:
 };
 
 /// The document: the header with size, view box and title at construction, then Add() for each
-/// element, End() for the closing tag. Bytes go to the sink in pieces of some ten kilobytes
-/// (and all that is left at End), so a drawing of millions of elements never sits in memory.
+/// element, End() for the closing tag. Bytes go to the sink in pieces of some hundred kilobytes
+/// (and all that is left at End), so a drawing of millions of elements never sits in memory,
+/// and writing it takes few system calls.
 class TSvgDocument {
 public:
   using TSink = std::function<void(std::string_view)>;
@@ -45,6 +46,8 @@ public:
   void End();
 
 private:
+  static constexpr size_t kPiece = size_t{1} << 18;
+
   TSink sink_;
   std::string pending_;
 };
