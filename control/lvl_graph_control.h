@@ -4,7 +4,6 @@
 /// published face.
 
 #include <QAbstractScrollArea>
-#include <QFontMetricsF>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "control_types.h"
+#include "text_measure.h"
 #include "../graph/color.h"
 #include "../graph/types.h"
 #include "../layout/hit_index.h"
@@ -482,10 +482,6 @@ private:
   // CaptionWidth measures with (and forgets the widths of another font). The measure keeps
   // the exact advance too (TTextMeasure), which places a caption's text without shaping it
   // again.
-  struct TCaptionMeasure {
-    int32_t width = 0;
-    int32_t advance64 = -1;
-  };
   void UseCaptionFont(const QFont& font);
   int32_t CaptionWidth(const std::string& caption) { return CaptionMeasure(caption).width; }
   const TCaptionMeasure& CaptionMeasure(const std::string& caption);

@@ -89,7 +89,7 @@ void TCustomLvlGraphControl::UseCaptionFont(const QFont& font) {
   captionMetrics_.emplace(font);
 }
 
-const TCustomLvlGraphControl::TCaptionMeasure& TCustomLvlGraphControl::CaptionMeasure(const std::string& caption) {
+const TCaptionMeasure& TCustomLvlGraphControl::CaptionMeasure(const std::string& caption) {
   auto [it, added] = captionWidths_.try_emplace(caption);
   if (!added) return it->second;
   const TTextMeasure measure = MeasureText(*captionMetrics_, QString::fromUtf8(caption));
@@ -285,7 +285,7 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
   StoreCaptionRects(*graph_,
                     TCaptionRectInputs{StoreBasis(*graph_, scrollLeft_, scrollTop_), graph_->CaptionRectSerial(),
                                        textHeight, captionWidthFont_, captionLayout},
-                    [this](const TLvlGraphNode& node) { return CaptionWidth(node.Caption()); }, stored);
+                    [this](const TLvlGraphNode& node) { return CaptionMeasure(node.Caption()); }, stored);
   // Text too small to read is left out: its rectangles are still stored.
   if (zoom_ != 1 && static_cast<float>(QFontMetrics(painter.font()).height()) * zoom_ < 4) return;
   const QPalette colors = palette();
@@ -303,7 +303,7 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
       role = QPalette::HighlightedText;
     }
     const std::string& caption = node->Caption();
-    if (plainText.Enabled() && plainText.Draw(rect, caption, CaptionMeasure(caption).advance64, role)) continue;
+    if (plainText.Enabled() && plainText.Draw(rect, caption, stored.advances[i], role)) continue;
     look->drawItemText(&painter, rect, Qt::AlignCenter | Qt::TextSingleLine, colors, true, QString::fromUtf8(caption),
                        role);
   }

@@ -33,6 +33,13 @@ struct TTextMeasure {
   friend bool operator==(const TTextMeasure&, const TTextMeasure&) = default;
 };
 
+/// A caption's measure as the paint keeps it: its width, drawable (at most kMaxTextWidth), and
+/// the advance64 its text is placed with.
+struct TCaptionMeasure {
+  int32_t width = 0;
+  int32_t advance64 = -1;
+};
+
 /// TextWidth(QFontMetrics(font), text) with the exact advance beside it, where `metrics` is
 /// QFontMetricsF(font).
 TTextMeasure MeasureText(const QFontMetricsF& metrics, const QString& text);
