@@ -28,6 +28,10 @@ namespace gozinto {
 
 namespace {
 
+// How far ahead of the one drawn an edge's or a caption's memory is loaded.
+constexpr size_t kEdgesAhead = 8;
+constexpr size_t kCaptionsAhead = 8;
+
 // Whether a drawing that lies within the given bounds can show in the clip.
 bool Touches(const QRect& clip, int64_t left, int64_t top, int64_t right, int64_t bottom) {
   return left <= clip.right() && right >= clip.left() && top <= clip.bottom() && bottom >= clip.top();
@@ -242,6 +246,8 @@ void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
   QPen forwardPen, backPen;
   bool pensMade = false;
   for (size_t i = 0; i < edgesToDraw_.size(); ++i) {
+    // The edges lie all over memory: each one's load is started a few edges ahead.
+    if (i + kEdgesAhead < edgesToDraw_.size()) __builtin_prefetch(edgesToDraw_[i + kEdgesAhead]);
     TLvlGraphEdge* edge = edgesToDraw_[i];
     if (anyHighlighted && edge->Highlighted() != highlighted) continue;
     const bool forward = storedHoldsNow ? stored.forward[edgeSlotsToDraw_[i]] != 0 : IsForward(edge);
@@ -291,6 +297,10 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
   const QPalette colors = palette();
   TCaptionText plainText(painter, *look, colors);
   for (size_t i = 0; i < stored.nodes.size(); ++i) {
+    // Nodes and their captions lie all over memory: a node's load is started two steps ahead
+    // of its caption's, which needs the node.
+    if (i + 2 * kCaptionsAhead < stored.nodes.size()) __builtin_prefetch(stored.nodes[i + 2 * kCaptionsAhead]);
+    if (i + kCaptionsAhead < stored.nodes.size()) __builtin_prefetch(stored.nodes[i + kCaptionsAhead]->Caption().data());
     const TRect32 at = stored.rects[i];
     if (!Touches(paintClip_, at.left, at.top, int64_t{at.left} + stored.widths[i], int64_t{at.top} + textHeight))
       continue;
