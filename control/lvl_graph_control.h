@@ -4,6 +4,7 @@
 /// published face.
 
 #include <QAbstractScrollArea>
+#include <QPainterPath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -564,6 +565,9 @@ private:
   // ComputeEdgeCoords), and their places in the stored edge ends.
   std::vector<TLvlGraphEdge*> edgesToDraw_;
   std::vector<uint32_t> edgeSlotsToDraw_;
+  // Each curved edge's path, cleared and filled again: a new one would take two allocations
+  // per edge.
+  QPainterPath curve_;
   // What the paint stored in the model last time, and from which inputs.
   std::unique_ptr<TPaintStore> paintStore_;
   std::vector<TEdgeQuantityLabel> edgeQuantities_;

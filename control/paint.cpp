@@ -39,10 +39,12 @@ bool Touches(const QRect& clip, int64_t left, int64_t top, int64_t right, int64_
 
 // Through the centres of the end pixels: a smoothed one-pixel pen on a whole-pixel line would
 // cover two rows at half strength, so a level stretch would show neither row in its colour.
-void DrawCurve(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+// `path` is scratch: its memory serves curve after curve.
+void DrawCurve(QPainter& painter, QPainterPath& path, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const QPointF from(x1 + 0.5, y1 + 0.5);
   const QPointF to(x2 + 0.5, y2 + 0.5);
-  QPainterPath path(from);
+  path.clear();
+  path.moveTo(from);
   path.cubicTo(from + QPointF(10, 0), to - QPointF(10, 0), to);
   painter.drawPath(path);
 }
@@ -270,10 +272,10 @@ void TCustomLvlGraphControl::DrawEdge(QPainter& painter, TLvlGraphEdge* edge) {
     painter.drawLine(at.left, at.top, at.right, at.bottom);
     return;
   }
-  DrawCurve(painter, at.left, at.top, at.right, at.bottom);
+  DrawCurve(painter, curve_, at.left, at.top, at.right, at.bottom);
   const int32_t thickness = RoundHalfEven(edge->Weight() * pixelPerWeight_);
   // A thick edge is a band: its upper and lower border.
-  if (thickness > 1) DrawCurve(painter, at.left, at.top + thickness, at.right, at.bottom + thickness);
+  if (thickness > 1) DrawCurve(painter, curve_, at.left, at.top + thickness, at.right, at.bottom + thickness);
 }
 
 void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight) {

@@ -21,6 +21,15 @@ public:
   TSvgElement& Attribute(std::string_view name, std::string_view value);
   TSvgElement& Attribute(std::string_view name, const char* value) { return Attribute(name, std::string_view(value)); }
   TSvgElement& Attribute(std::string_view name, double value);
+  /// An attribute whose value `write(markup)` appends: only text that needs no escape (numbers,
+  /// path commands), written in place rather than copied.
+  template <class TWrite>
+  TSvgElement& Written(std::string_view name, TWrite write) {
+    Open(name);
+    write(markup_);
+    markup_ += '"';
+    return *this;
+  }
   /// Appends attributes written before, as they are: ` name="value"` each, already escaped.
   TSvgElement& Markup(std::string_view attributes);
   std::string Empty();

@@ -116,15 +116,15 @@ public:
     }
   }
   void drawLines(const QLineF* lines, int count) override {
-    data_.clear();
-    for (int i = 0; i < count; ++i) {
-      data_ += i > 0 ? " M" : "M";
-      AppendPoint(data_, lines[i].p1());
-      data_ += " L";
-      AppendPoint(data_, lines[i].p2());
-    }
     TSvgElement element("path", std::move(markup_));
-    element.Attribute("d", data_);
+    element.Written("d", [&](std::string& d) {
+      for (int i = 0; i < count; ++i) {
+        d += i > 0 ? " M" : "M";
+        AppendPoint(d, lines[i].p1());
+        d += " L";
+        AppendPoint(d, lines[i].p2());
+      }
+    });
     Add(std::move(element), false);
   }
   void drawEllipse(const QRectF& rect) override {
@@ -135,20 +135,19 @@ public:
     Add(std::move(element), true);
   }
   void drawPath(const QPainterPath& path) override {
-    data_.clear();
-    AppendPathData(data_, path);
     TSvgElement element("path", std::move(markup_));
-    element.Attribute("d", data_).Attribute("fill-rule", path.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd");
+    element.Written("d", [&](std::string& d) { AppendPathData(d, path); });
+    element.Attribute("fill-rule", path.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd");
     Add(std::move(element), true);
   }
   void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
-    data_.clear();
-    for (int i = 0; i < count; ++i) {
-      if (i) data_ += ' ';
-      AppendPoint(data_, points[i]);
-    }
     TSvgElement element(mode == PolylineMode ? "polyline" : "polygon", std::move(markup_));
-    element.Attribute("points", data_);
+    element.Written("points", [&](std::string& data) {
+      for (int i = 0; i < count; ++i) {
+        if (i) data += ' ';
+        AppendPoint(data, points[i]);
+      }
+    });
     if (mode != PolylineMode) element.Attribute("fill-rule", mode == OddEvenMode ? "evenodd" : "nonzero");
     Add(std::move(element), mode != PolylineMode);
   }
@@ -287,8 +286,7 @@ private:
   double opacity_ = 1;
   QString familyKey_;
   std::string families_;
-  std::string data_;    // path data, reused from element to element
-  std::string markup_;  // an element's markup, its buffer reused likewise
+  std::string markup_;  // an element's markup, its buffer reused from element to element
   std::optional<std::string> shapeStyle_[2];  // open, closed
   std::optional<std::string> textStyle_;
   QFont textFont_;
