@@ -4,7 +4,7 @@
 /// published face.
 
 #include <QAbstractScrollArea>
-#include <QFontMetrics>
+#include <QPainterPath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "control_types.h"
+#include "text_measure.h"
 #include "../graph/color.h"
 #include "../graph/types.h"
 #include "../layout/hit_index.h"
@@ -479,9 +480,12 @@ private:
   // Client coordinates of a viewport position (the border frame lies outside the viewport).
   QPoint ClientPos(const QPointF& viewportPos) const;
   // Caption widths are measured once per caption and font: UseCaptionFont chooses the font
-  // CaptionWidth measures with (and forgets the widths of another font).
+  // CaptionWidth measures with (and forgets the widths of another font). The measure keeps
+  // the exact advance too (TTextMeasure), which places a caption's text without shaping it
+  // again.
   void UseCaptionFont(const QFont& font);
-  int32_t CaptionWidth(const std::string& caption);
+  int32_t CaptionWidth(const std::string& caption) { return CaptionMeasure(caption).width; }
+  const TCaptionMeasure& CaptionMeasure(const std::string& caption);
   // The width of every level's column: its widest visible caption, at least the node width
   // and a sample text that grows with the level's node count. The captions not measured yet
   // are measured together with `font`, the caption font, on several threads.
@@ -553,14 +557,17 @@ private:
   int64_t repaintRequests_ = 0;
   std::optional<int32_t> screenHeight_;
   QString captionWidthFont_;
-  std::optional<QFontMetrics> captionMetrics_;
-  std::unordered_map<std::string, int32_t> captionWidths_;
+  std::optional<QFontMetricsF> captionMetrics_;
+  std::unordered_map<std::string, TCaptionMeasure> captionWidths_;
   // The part of the client area being repainted; nothing outside it is drawn.
   QRect paintClip_;
   // The edges whose drawing can show in paintClip_, in drawing order (found by
   // ComputeEdgeCoords), and their places in the stored edge ends.
   std::vector<TLvlGraphEdge*> edgesToDraw_;
   std::vector<uint32_t> edgeSlotsToDraw_;
+  // Each curved edge's path, cleared and filled again: a new one would take two allocations
+  // per edge.
+  QPainterPath curve_;
   // What the paint stored in the model last time, and from which inputs.
   std::unique_ptr<TPaintStore> paintStore_;
   std::vector<TEdgeQuantityLabel> edgeQuantities_;

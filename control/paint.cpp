@@ -10,6 +10,7 @@
 #include <QStyleOptionViewItem>
 
 #include "control/caption_layout.h"
+#include "control/caption_text.h"
 #include "control/edge_style.h"
 #include "control/image_list.h"
 #include "control/lvl_graph_control.h"
@@ -27,6 +28,10 @@ namespace gozinto {
 
 namespace {
 
+// How far ahead of the one drawn an edge's or a caption's memory is loaded.
+constexpr size_t kEdgesAhead = 8;
+constexpr size_t kCaptionsAhead = 8;
+
 // Whether a drawing that lies within the given bounds can show in the clip.
 bool Touches(const QRect& clip, int64_t left, int64_t top, int64_t right, int64_t bottom) {
   return left <= clip.right() && right >= clip.left() && top <= clip.bottom() && bottom >= clip.top();
@@ -34,10 +39,12 @@ bool Touches(const QRect& clip, int64_t left, int64_t top, int64_t right, int64_
 
 // Through the centres of the end pixels: a smoothed one-pixel pen on a whole-pixel line would
 // cover two rows at half strength, so a level stretch would show neither row in its colour.
-void DrawCurve(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+// `path` is scratch: its memory serves curve after curve.
+void DrawCurve(QPainter& painter, QPainterPath& path, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const QPointF from(x1 + 0.5, y1 + 0.5);
   const QPointF to(x2 + 0.5, y2 + 0.5);
-  QPainterPath path(from);
+  path.clear();
+  path.moveTo(from);
   path.cubicTo(from + QPointF(10, 0), to - QPointF(10, 0), to);
   painter.drawPath(path);
 }
@@ -88,15 +95,15 @@ void TCustomLvlGraphControl::UseCaptionFont(const QFont& font) {
   captionMetrics_.emplace(font);
 }
 
-int32_t TCustomLvlGraphControl::CaptionWidth(const std::string& caption) {
-  auto [it, added] = captionWidths_.try_emplace(caption, 0);
+const TCaptionMeasure& TCustomLvlGraphControl::CaptionMeasure(const std::string& caption) {
+  auto [it, added] = captionWidths_.try_emplace(caption);
   if (!added) return it->second;
-  const int64_t width = TextWidth(*captionMetrics_, QString::fromUtf8(caption));
-  if (width > kMaxTextWidth) {
+  const TTextMeasure measure = MeasureText(*captionMetrics_, QString::fromUtf8(caption));
+  if (measure.width > kMaxTextWidth) {
     captionWidths_.erase(it);
-    throw ELvlGraphError(LongCaptionMessage(caption, width));
+    throw ELvlGraphError(LongCaptionMessage(caption, measure.width));
   }
-  it->second = static_cast<int32_t>(width);
+  it->second = TCaptionMeasure{static_cast<int32_t>(measure.width), measure.advance64};
   return it->second;
 }
 
@@ -234,15 +241,25 @@ void TCustomLvlGraphControl::DrawEdges(QPainter& painter, bool highlighted) {
   // Zoomed out, thousands of edges share a pixel: smoothing them costs much and shows nothing.
   painter.setRenderHint(QPainter::Antialiasing, style.Shape() == lgesCurved && zoom_ >= 0.5f);
   painter.setBrush(Qt::NoBrush);
+  // Each edge gets the painter's pen in its direction's colour. The two pens are made again
+  // only when the pen is neither (a DrawEdge override changed it), not once per edge.
+  const QColor forwardColor = ToQColor(highlighted ? style.HighlightColor() : style.Color());
+  const QColor backColor = ToQColor(highlighted ? style.BackHighlightColor() : style.BackColor());
+  QPen forwardPen, backPen;
+  bool pensMade = false;
   for (size_t i = 0; i < edgesToDraw_.size(); ++i) {
+    // The edges lie all over memory: each one's load is started a few edges ahead.
+    if (i + kEdgesAhead < edgesToDraw_.size()) __builtin_prefetch(edgesToDraw_[i + kEdgesAhead]);
     TLvlGraphEdge* edge = edgesToDraw_[i];
     if (anyHighlighted && edge->Highlighted() != highlighted) continue;
     const bool forward = storedHoldsNow ? stored.forward[edgeSlotsToDraw_[i]] != 0 : IsForward(edge);
-    const TGraphicsColor color = forward ? (highlighted ? style.HighlightColor() : style.Color())
-                                         : (highlighted ? style.BackHighlightColor() : style.BackColor());
-    QPen pen = painter.pen();
-    pen.setColor(ToQColor(color));
-    painter.setPen(pen);
+    if (!pensMade || !(painter.pen() == forwardPen || painter.pen() == backPen)) {
+      forwardPen = backPen = painter.pen();
+      forwardPen.setColor(forwardColor);
+      backPen.setColor(backColor);
+      pensMade = true;
+    }
+    painter.setPen(forward ? forwardPen : backPen);
     DrawEdge(painter, edge);
   }
   painter.restore();
@@ -255,10 +272,10 @@ void TCustomLvlGraphControl::DrawEdge(QPainter& painter, TLvlGraphEdge* edge) {
     painter.drawLine(at.left, at.top, at.right, at.bottom);
     return;
   }
-  DrawCurve(painter, at.left, at.top, at.right, at.bottom);
+  DrawCurve(painter, curve_, at.left, at.top, at.right, at.bottom);
   const int32_t thickness = RoundHalfEven(edge->Weight() * pixelPerWeight_);
   // A thick edge is a band: its upper and lower border.
-  if (thickness > 1) DrawCurve(painter, at.left, at.top + thickness, at.right, at.bottom + thickness);
+  if (thickness > 1) DrawCurve(painter, curve_, at.left, at.top + thickness, at.right, at.bottom + thickness);
 }
 
 void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight) {
@@ -276,15 +293,20 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
   StoreCaptionRects(*graph_,
                     TCaptionRectInputs{StoreBasis(*graph_, scrollLeft_, scrollTop_), graph_->CaptionRectSerial(),
                                        textHeight, captionWidthFont_, captionLayout},
-                    [this](const TLvlGraphNode& node) { return CaptionWidth(node.Caption()); }, stored);
+                    [this](const TLvlGraphNode& node) { return CaptionMeasure(node.Caption()); }, stored);
   // Text too small to read is left out: its rectangles are still stored.
   if (zoom_ != 1 && static_cast<float>(QFontMetrics(painter.font()).height()) * zoom_ < 4) return;
+  const QPalette colors = palette();
+  TCaptionText plainText(painter, *look, colors);
   for (size_t i = 0; i < stored.nodes.size(); ++i) {
+    // Nodes and their captions lie all over memory: a node's load is started two steps ahead
+    // of its caption's, which needs the node.
+    if (i + 2 * kCaptionsAhead < stored.nodes.size()) __builtin_prefetch(stored.nodes[i + 2 * kCaptionsAhead]);
+    if (i + kCaptionsAhead < stored.nodes.size()) __builtin_prefetch(stored.nodes[i + kCaptionsAhead]->Caption().data());
     const TRect32 at = stored.rects[i];
     if (!Touches(paintClip_, at.left, at.top, int64_t{at.left} + stored.widths[i], int64_t{at.top} + textHeight))
       continue;
     const TLvlGraphNode* node = stored.nodes[i];
-    const QString caption = QString::fromUtf8(node->Caption());
     const QRect rect(at.left, at.top, stored.widths[i], textHeight);
     QPalette::ColorRole role = QPalette::Text;
     if (node->Selected()) {
@@ -292,7 +314,10 @@ void TCustomLvlGraphControl::DrawCaptions(QPainter& painter, int32_t textHeight)
       look->drawPrimitive(QStyle::PE_PanelItemViewItem, &selectedLook, &painter, viewport());
       role = QPalette::HighlightedText;
     }
-    look->drawItemText(&painter, rect, Qt::AlignCenter | Qt::TextSingleLine, palette(), true, caption, role);
+    const std::string& caption = node->Caption();
+    if (plainText.Enabled() && plainText.Draw(rect, caption, stored.advances[i], role)) continue;
+    look->drawItemText(&painter, rect, Qt::AlignCenter | Qt::TextSingleLine, colors, true, QString::fromUtf8(caption),
+                       role);
   }
 }
 

@@ -320,7 +320,7 @@ void SelectEdges(const TStoredEdgeEnds& store, const QRect& clip, std::vector<TL
 }
 
 void StoreCaptionRects(TLvlGraph& graph, TCaptionRectInputs inputs,
-                       const std::function<int32_t(const TLvlGraphNode&)>& width, TStoredCaptionRects& store) {
+                       const std::function<TCaptionMeasure(const TLvlGraphNode&)>& measure, TStoredCaptionRects& store) {
   if (store.valid && store.inputs == inputs) return;
   store.valid = false;
   const TStoreBasis& basis = inputs.basis;
@@ -330,15 +330,18 @@ void StoreCaptionRects(TLvlGraph& graph, TCaptionRectInputs inputs,
     store.widthsValid = false;
     store.nodes.clear();
     store.widths.clear();
+    store.advances.clear();
     for (const TLvlGraphLevel* level : graph.LevelList())
       for (TLvlGraphNode* node : level->NodeList()) {
         if (node->Caption().empty() || !node->Visible()) continue;
         // Measured and placed in one go: a caption too wide to draw leaves the ones before placed.
-        const int32_t textWidth = width(*node);
+        const TCaptionMeasure text = measure(*node);
+        const int32_t textWidth = text.width;
         node->SetCaptionRect(CaptionRect(*node, level->DrawPosition(), textWidth, inputs.textHeight, inputs.layout,
                                          basis.scrollLeft, basis.scrollTop));
         store.nodes.push_back(node);
         store.widths.push_back(textWidth);
+        store.advances.push_back(text.advance64);
       }
     store.widthsGraph = basis.graph;
     store.widthsOrder = basis.order;

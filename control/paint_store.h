@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control/line_coverage.h"
+#include "control/text_measure.h"
 #include "graph/lvl_graph.h"
 #include "layout/drawing_geometry.h"
 
@@ -133,15 +134,16 @@ struct TStoredCaptionRects {
   QString widthsFont;
   std::vector<TLvlGraphNode*> nodes;
   std::vector<int32_t> widths;
+  std::vector<int32_t> advances;  // TCaptionMeasure::advance64
   std::vector<TRect32> rects;
 };
 
-// Sets the CaptionRect of every visible node with a caption, each `width(node)` wide, as
+// Sets the CaptionRect of every visible node with a caption, each `measure(node).width` wide, as
 // CaptionRect places it for the inputs; records them in `store`. Does nothing when `store`
-// holds these inputs already. `width` is asked only when the elements, their order or the
+// holds these inputs already. `measure` is asked only when the elements, their order or the
 // font changed, and may raise (the nodes before stay set, nothing is recorded).
 void StoreCaptionRects(TLvlGraph& graph, TCaptionRectInputs inputs,
-                       const std::function<int32_t(const TLvlGraphNode&)>& width, TStoredCaptionRects& store);
+                       const std::function<TCaptionMeasure(const TLvlGraphNode&)>& measure, TStoredCaptionRects& store);
 
 // Both stores of a control; forgotten when its graph's elements change or another graph
 // takes its place (the stored pointers may dangle: nothing reads them until the next store).

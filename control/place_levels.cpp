@@ -25,7 +25,7 @@ std::string ColumnSample(const TLvlGraphLevel& level) { return "NodeX" + std::st
 std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int32_t nodeWidth) {
   // The cache entry of every visible node's caption, level by level; the new entries are
   // measured below. (Pointers to entries outlive a rehash, iterators do not.)
-  using TEntry = std::pair<const std::string, int32_t>*;
+  using TEntry = std::pair<const std::string, TCaptionMeasure>*;
   std::vector<TEntry> entries;
   std::vector<size_t> levelEnds;
   std::vector<TEntry> fresh;
@@ -33,7 +33,7 @@ std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int
   for (const TLvlGraphLevel* level : graph_->LevelList()) {
     for (const TLvlGraphNode* node : level->NodeList()) {
       if (!node->Visible()) continue;
-      const auto [at, added] = captionWidths_.try_emplace(node->Caption(), 0);
+      const auto [at, added] = captionWidths_.try_emplace(node->Caption());
       const TEntry entry = &*at;
       entries.push_back(entry);
       if (added) {
@@ -43,9 +43,9 @@ std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int
     }
     levelEnds.push_back(entries.size());
   }
-  std::vector<int64_t> measured;
+  std::vector<TTextMeasure> measured;
   try {
-    measured = TextWidths(font, texts, static_cast<int>(std::thread::hardware_concurrency()));
+    measured = TextMeasures(font, texts, static_cast<int>(std::thread::hardware_concurrency()));
   } catch (...) {
     for (const TEntry entry : fresh) captionWidths_.erase(captionWidths_.find(entry->first));
     throw;
@@ -54,19 +54,19 @@ std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int
   // too wide to draw keep their widths, that one raises the error, the later ones are not
   // cached.
   for (size_t k = 0; k < fresh.size(); ++k) {
-    if (measured[k] > kMaxTextWidth) {
+    if (measured[k].width > kMaxTextWidth) {
       const std::string caption = fresh[k]->first;
       for (size_t later = k; later < fresh.size(); ++later) captionWidths_.erase(captionWidths_.find(fresh[later]->first));
-      throw ELvlGraphError(LongCaptionMessage(caption, measured[k]));
+      throw ELvlGraphError(LongCaptionMessage(caption, measured[k].width));
     }
-    fresh[k]->second = static_cast<int32_t>(measured[k]);
+    fresh[k]->second = TCaptionMeasure{static_cast<int32_t>(measured[k].width), measured[k].advance64};
   }
   std::vector<int32_t> widths;
   widths.reserve(levelEnds.size());
   size_t k = 0;
   for (const TLvlGraphLevel* level : graph_->LevelList()) {
     int32_t width = std::max(nodeWidth, CaptionWidth(ColumnSample(*level)));
-    for (const size_t end = levelEnds[widths.size()]; k < end; ++k) width = std::max(width, entries[k]->second);
+    for (const size_t end = levelEnds[widths.size()]; k < end; ++k) width = std::max(width, entries[k]->second.width);
     widths.push_back(width);
   }
   return widths;

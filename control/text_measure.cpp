@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <cmath>
 #include <atomic>
+#include <climits>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -32,6 +34,28 @@ int64_t TextWidth(const QFontMetrics& metrics, const QString& text) {
   return width;
 }
 
+TTextMeasure MeasureText(const QFontMetricsF& metrics, const QString& text) {
+  // A fixed-point advance as QFontMetrics::horizontalAdvance rounds it: halves up.
+  const auto advance64 = [&](const QString& piece) { return std::llround(metrics.horizontalAdvance(piece) * 64); };
+  const auto rounded = [](int64_t fixed) { return (fixed + 32) >> 6; };
+  // The pieces are those TextWidth measures: QFontMetrics::maxWidth is this one rounded.
+  const int64_t widest = std::max<int64_t>(qRound(metrics.maxWidth()), 1);
+  const int64_t piece = std::max<int64_t>(kMaxTextWidth / widest, 2);
+  if (text.size() <= piece) {
+    const int64_t fixed = advance64(text);
+    // Beyond 2^25 pixels the fixed-point advance Qt draws with has wrapped around.
+    return {rounded(fixed), fixed >= 0 && fixed <= INT32_MAX ? static_cast<int32_t>(fixed) : -1};
+  }
+  int64_t width = 0;
+  for (qsizetype start = 0; start < text.size();) {
+    qsizetype length = std::min<qsizetype>(piece, text.size() - start);
+    if (start + length < text.size() && text.at(start + length - 1).isHighSurrogate()) --length;
+    width += rounded(advance64(text.sliced(start, length)));
+    start += length;
+  }
+  return {width, -1};
+}
+
 std::string LongCaptionMessage(const std::string& caption, int64_t width) {
   QString start = QString::fromUtf8(caption).left(40);
   if (start.size() > 0 && start.back().isHighSurrogate()) start.chop(1);
@@ -57,20 +81,20 @@ QFont DetachedCopy(const QFont& font) {
 
 }  // namespace
 
-std::vector<int64_t> TextWidths(const QFont& font, std::span<const std::string* const> texts, int threads) {
+std::vector<TTextMeasure> TextMeasures(const QFont& font, std::span<const std::string* const> texts, int threads) {
   // Texts are handed out in chunks: few enough trips to the shared counter, small enough that
   // the threads end together.
   constexpr size_t kChunk = 256;
-  std::vector<int64_t> widths(texts.size());
+  std::vector<TTextMeasure> measures(texts.size());
   std::atomic<size_t> next{0};
   std::mutex failure;
   std::exception_ptr error;
   auto measure = [&](const QFont& own) {
     try {
-      const QFontMetrics metrics(own);
+      const QFontMetricsF metrics(own);
       for (size_t start; (start = next.fetch_add(kChunk)) < texts.size();)
         for (size_t k = start; k < std::min(start + kChunk, texts.size()); ++k)
-          widths[k] = TextWidth(metrics, QString::fromUtf8(*texts[k]));
+          measures[k] = MeasureText(metrics, QString::fromUtf8(*texts[k]));
     } catch (...) {
       next = texts.size();
       const std::lock_guard lock(failure);
@@ -86,7 +110,7 @@ std::vector<int64_t> TextWidths(const QFont& font, std::span<const std::string* 
     measure(font);
   }
   if (error) std::rethrow_exception(error);
-  return widths;
+  return measures;
 }
 
 }  // namespace gozinto

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QString>
 #include <cstdint>
 #include <span>
@@ -23,14 +24,34 @@ inline constexpr int64_t kMaxTextWidth = (int64_t{1} << 24) - 1;
 /// measure by the sub-pixel rounding of each piece.
 int64_t TextWidth(const QFontMetrics& metrics, const QString& text);
 
+/// A text's measure: `width` as TextWidth gives it, and `advance64` the advance a line of the
+/// text is laid out with, in 64ths of a pixel (Qt's fixed-point unit) when the text was measured
+/// in one piece, -1 otherwise. `width` is `advance64` rounded as Qt rounds it.
+struct TTextMeasure {
+  int64_t width = 0;
+  int32_t advance64 = -1;
+  friend bool operator==(const TTextMeasure&, const TTextMeasure&) = default;
+};
+
+/// A caption's measure as the paint keeps it: its width, drawable (at most kMaxTextWidth), and
+/// the advance64 its text is placed with.
+struct TCaptionMeasure {
+  int32_t width = 0;
+  int32_t advance64 = -1;
+};
+
+/// TextWidth(QFontMetrics(font), text) with the exact advance beside it, where `metrics` is
+/// QFontMetricsF(font).
+TTextMeasure MeasureText(const QFontMetricsF& metrics, const QString& text);
+
 /// The error of a caption `width` pixels wide, more than kMaxTextWidth: it names the caption
 /// by its start, since the whole of it may be millions of characters.
 std::string LongCaptionMessage(const std::string& caption, int64_t width);
 
-/// The TextWidth of each UTF-8 text with `font`, in the texts' order: the widths one
-/// QFontMetrics(font) gives, measured on up to `threads` threads (the calling one among
+/// The MeasureText of each UTF-8 text with `font`, in the texts' order: the measures one
+/// QFontMetricsF(font) gives, taken on up to `threads` threads (the calling one among
 /// them), each with a copy of the font and so a font engine of its own. Few texts are
 /// measured on the calling thread alone.
-std::vector<int64_t> TextWidths(const QFont& font, std::span<const std::string* const> texts, int threads);
+std::vector<TTextMeasure> TextMeasures(const QFont& font, std::span<const std::string* const> texts, int threads);
 
 }  // namespace gozinto

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -150,7 +151,54 @@ std::string ExactNumber(double value) {
   return out;
 }
 
+namespace {
+
+// Appends the shortest form of `value` when it is a multiple of 1/64 below 2^31 in magnitude,
+// not zero: its exact decimal form, which no shorter one reads back as at that magnitude.
+// Returns false, appending nothing, otherwise, or for a whole number whose exponent form is
+// shorter (1e+06), where std::to_chars's choice is left to it.
+bool AppendSixtyFourths(std::string& out, double value) {
+  if (!(std::fabs(value) < 0x1p31) || value == 0) return false;
+  const double scaled = value * 64;
+  const auto fixed = static_cast<int64_t>(scaled);
+  if (static_cast<double>(fixed) != scaled) return false;
+  const uint64_t magnitude = static_cast<uint64_t>(fixed < 0 ? -fixed : fixed);
+  uint64_t whole = magnitude >> 6;
+  uint64_t millionths = (magnitude & 63) * 15625;  // 1/64 = 0.015625
+  char text[32];
+  char* const end = text + sizeof text;
+  char* at = end;
+  if (millionths != 0) {
+    int digits = 6;
+    while (millionths % 10 == 0) {
+      millionths /= 10;
+      --digits;
+    }
+    for (; digits > 0; --digits, millionths /= 10) *--at = static_cast<char>('0' + millionths % 10);
+    *--at = '.';
+  } else {
+    // "d.ddde+XX" against the plain digits; a tie goes to the plain form.
+    int length = 0, zeros = 0;
+    for (uint64_t rest = whole; rest != 0; rest /= 10, ++length)
+      if (zeros == length && rest % 10 == 0) ++zeros;
+    const int significant = length - zeros;
+    if (significant + (significant > 1 ? 1 : 0) + 4 < length) return false;
+  }
+  do {
+    *--at = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (fixed < 0) *--at = '-';
+  out.append(at, end);
+  return true;
+}
+
+}  // namespace
+
 void AppendExactNumber(std::string& out, double value) {
+  // Nearly every number of a drawing is whole or in Qt's fixed-point 64ths of a pixel: those
+  // are written without the general shortest-form search.
+  if (AppendSixtyFourths(out, value)) return;
   char text[40];
   out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }

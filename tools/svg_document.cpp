@@ -12,6 +12,12 @@ TSvgElement::TSvgElement(std::string_view name) : name_(name) {
   markup_ += name;
 }
 
+TSvgElement::TSvgElement(std::string_view name, std::string buffer) : name_(name), markup_(std::move(buffer)) {
+  markup_.clear();
+  markup_ += '<';
+  markup_ += name;
+}
+
 TSvgElement& TSvgElement::Attribute(std::string_view name, std::string_view value) {
   Open(name);
   AppendXmlText(markup_, value);
@@ -53,6 +59,7 @@ std::string TSvgElement::Text(std::string_view text) {
 
 TSvgDocument::TSvgDocument(TSink sink, int64_t width, int64_t height, std::string_view title)
     : sink_(std::move(sink)) {
+  pending_.reserve(kPiece + 4096);
   const std::string w = std::to_string(width), h = std::to_string(height);
   pending_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
              "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" +
@@ -62,12 +69,18 @@ TSvgDocument::TSvgDocument(TSink sink, int64_t width, int64_t height, std::strin
 
 void TSvgDocument::Add(std::string_view element) {
   pending_ += element;
-  if (pending_.size() >= 16384) sink_(std::exchange(pending_, std::string()));
+  // The buffer keeps its memory from piece to piece.
+  if (pending_.size() >= kPiece) {
+    sink_(pending_);
+    pending_.clear();
+  }
 }
 
 void TSvgDocument::End() {
   pending_ += "</svg>\n";
-  sink_(std::exchange(pending_, std::string()));
+  sink_(pending_);
+  pending_.clear();
+  pending_.shrink_to_fit();
 }
 
 }  // namespace gozinto

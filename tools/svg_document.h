@@ -15,9 +15,21 @@ namespace gozinto {
 class TSvgElement {
 public:
   explicit TSvgElement(std::string_view name);
+  /// Writes into `buffer`, whose text is dropped and whose memory is reused: an element
+  /// written for each of millions of edges allocates nothing.
+  TSvgElement(std::string_view name, std::string buffer);
   TSvgElement& Attribute(std::string_view name, std::string_view value);
   TSvgElement& Attribute(std::string_view name, const char* value) { return Attribute(name, std::string_view(value)); }
   TSvgElement& Attribute(std::string_view name, double value);
+  /// An attribute whose value `write(markup)` appends: only text that needs no escape (numbers,
+  /// path commands), written in place rather than copied.
+  template <class TWrite>
+  TSvgElement& Written(std::string_view name, TWrite write) {
+    Open(name);
+    write(markup_);
+    markup_ += '"';
+    return *this;
+  }
   /// Appends attributes written before, as they are: ` name="value"` each, already escaped.
   TSvgElement& Markup(std::string_view attributes);
   std::string Empty();
@@ -31,8 +43,9 @@ private:
 };
 
 /// The document: the header with size, view box and title at construction, then Add() for each
-/// element, End() for the closing tag. Bytes go to the sink in pieces of some ten kilobytes
-/// (and all that is left at End), so a drawing of millions of elements never sits in memory.
+/// element, End() for the closing tag. Bytes go to the sink in pieces of some hundred kilobytes
+/// (and all that is left at End), so a drawing of millions of elements never sits in memory,
+/// and writing it takes few system calls.
 class TSvgDocument {
 public:
   using TSink = std::function<void(std::string_view)>;
@@ -42,6 +55,8 @@ public:
   void End();
 
 private:
+  static constexpr size_t kPiece = size_t{1} << 18;
+
   TSink sink_;
   std::string pending_;
 };

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 
+#include "control/plain_text_engine.h"
 #include "tools/output_text.h"
 #include "tools/svg_document.h"
 
@@ -66,8 +67,9 @@ void AppendPathData(std::string& d, const QPainterPath& path) {
 }  // namespace
 
 // Every element repeats the painter's state in its attributes: they are written once per
-// state (a paint sets the same pen for thousands of edges) and appended as they are.
-class TSvgPaintEngine : public QPaintEngine {
+// state (a paint sets the same pen for thousands of edges) and appended as they are. Text is
+// written as characters, so the engine takes plain text as well (TPlainTextEngine).
+class TSvgPaintEngine : public QPaintEngine, public TPlainTextEngine {
 public:
   explicit TSvgPaintEngine(TSvgDocument& document) : QPaintEngine(AllFeatures), document_(document) {}
 
@@ -108,45 +110,44 @@ public:
   void drawRects(const QRectF* rects, int count) override {
     for (int i = 0; i < count; ++i) {
       const QRectF r = rects[i].normalized();
-      TSvgElement element("rect");
+      TSvgElement element("rect", std::move(markup_));
       element.Attribute("x", r.x()).Attribute("y", r.y()).Attribute("width", r.width()).Attribute("height", r.height());
       Add(std::move(element), true);
     }
   }
   void drawLines(const QLineF* lines, int count) override {
-    data_.clear();
-    for (int i = 0; i < count; ++i) {
-      data_ += i > 0 ? " M" : "M";
-      AppendPoint(data_, lines[i].p1());
-      data_ += " L";
-      AppendPoint(data_, lines[i].p2());
-    }
-    TSvgElement element("path");
-    element.Attribute("d", data_);
+    TSvgElement element("path", std::move(markup_));
+    element.Written("d", [&](std::string& d) {
+      for (int i = 0; i < count; ++i) {
+        d += i > 0 ? " M" : "M";
+        AppendPoint(d, lines[i].p1());
+        d += " L";
+        AppendPoint(d, lines[i].p2());
+      }
+    });
     Add(std::move(element), false);
   }
   void drawEllipse(const QRectF& rect) override {
     const QRectF r = rect.normalized();
-    TSvgElement element("ellipse");
+    TSvgElement element("ellipse", std::move(markup_));
     element.Attribute("cx", r.center().x()).Attribute("cy", r.center().y());
     element.Attribute("rx", r.width() / 2).Attribute("ry", r.height() / 2);
     Add(std::move(element), true);
   }
   void drawPath(const QPainterPath& path) override {
-    data_.clear();
-    AppendPathData(data_, path);
-    TSvgElement element("path");
-    element.Attribute("d", data_).Attribute("fill-rule", path.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd");
+    TSvgElement element("path", std::move(markup_));
+    element.Written("d", [&](std::string& d) { AppendPathData(d, path); });
+    element.Attribute("fill-rule", path.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd");
     Add(std::move(element), true);
   }
   void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
-    data_.clear();
-    for (int i = 0; i < count; ++i) {
-      if (i) data_ += ' ';
-      AppendPoint(data_, points[i]);
-    }
-    TSvgElement element(mode == PolylineMode ? "polyline" : "polygon");
-    element.Attribute("points", data_);
+    TSvgElement element(mode == PolylineMode ? "polyline" : "polygon", std::move(markup_));
+    element.Written("points", [&](std::string& data) {
+      for (int i = 0; i < count; ++i) {
+        if (i) data += ' ';
+        AppendPoint(data, points[i]);
+      }
+    });
     if (mode != PolylineMode) element.Attribute("fill-rule", mode == OddEvenMode ? "evenodd" : "nonzero");
     Add(std::move(element), mode != PolylineMode);
   }
@@ -166,17 +167,30 @@ public:
     document_.Add(std::move(element).Empty());
   }
   void drawTextItem(const QPointF& p, const QTextItem& item) override {
-    const QFont font = item.font();
+    AddText(p, item.font(), item.text().toStdString());
+  }
+  void DrawPlainText(const QPointF& origin, std::string_view text) override {
+    syncState();
+    AddText(origin, painter()->font(), text);
+  }
+
+private:
+  void AddText(const QPointF& p, const QFont& font, std::string_view text) {
     if (!textStyle_ || !(font == textFont_)) {
       textFont_ = font;
       textStyle_ = TextStyle(font);
     }
-    TSvgElement element("text");
+    TSvgElement element("text", std::move(markup_));
     element.Attribute("x", p.x()).Attribute("y", p.y()).Markup(*textStyle_);
-    document_.Add(std::move(element).Text(item.text().toStdString()));
+    Put(std::move(element).Text(text));
   }
 
-private:
+  // Hands the markup to the document and keeps its buffer for the next element.
+  void Put(std::string&& markup) {
+    document_.Add(markup);
+    markup_ = std::move(markup);
+  }
+
   // The attributes of a text after its position: font, colour, opacity, transform, spaces.
   std::string TextStyle(const QFont& font) {
     const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * kDpi / 72;
@@ -219,7 +233,7 @@ private:
     std::optional<std::string>& style = shapeStyle_[closed ? 1 : 0];
     if (!style) style = ShapeStyle(closed);
     element.Markup(*style);
-    document_.Add(std::move(element).Empty());
+    Put(std::move(element).Empty());
   }
 
   // Without antialiasing the raster engine draws a line of odd width on the pixels to the
@@ -272,7 +286,7 @@ private:
   double opacity_ = 1;
   QString familyKey_;
   std::string families_;
-  std::string data_;  // path data, reused from element to element
+  std::string markup_;  // an element's markup, its buffer reused from element to element
   std::optional<std::string> shapeStyle_[2];  // open, closed
   std::optional<std::string> textStyle_;
   QFont textFont_;

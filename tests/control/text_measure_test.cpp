@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,15 +49,33 @@ TEST(TextMeasureTest, ThreadsMeasureAsOneFontMetricsDoes) {
     QFont font = QApplication::font();
     font.setPixelSize(pixelSize);
     const QFontMetrics metrics(font);
-    std::vector<int64_t> expected;
-    for (const std::string& text : texts) expected.push_back(TextWidth(metrics, QString::fromUtf8(text)));
+    const QFontMetricsF exact(font);
+    std::vector<TTextMeasure> expected;
+    for (const std::string& text : texts) {
+      const QString qtext = QString::fromUtf8(text);
+      expected.push_back(MeasureText(exact, qtext));
+      // The width is the one the whole-pixel measure gives; the advance is Qt's own.
+      EXPECT_EQ(expected.back().width, TextWidth(metrics, qtext)) << text;
+      EXPECT_EQ(expected.back().advance64, std::llround(exact.horizontalAdvance(qtext) * 64)) << text;
+    }
     for (const int threads : {1, 2, 3, 8}) {
       SCOPED_TRACE(testing::Message() << pixelSize << " px, " << threads << " threads");
-      EXPECT_EQ(TextWidths(font, pointers, threads), expected);
+      EXPECT_EQ(TextMeasures(font, pointers, threads), expected);
     }
     // Few texts, measured on the calling thread alone.
-    EXPECT_EQ(TextWidths(font, std::span(pointers).first(3), 2), std::vector<int64_t>(expected.begin(), expected.begin() + 3));
+    EXPECT_EQ(TextMeasures(font, std::span(pointers).first(3), 2),
+              std::vector<TTextMeasure>(expected.begin(), expected.begin() + 3));
   }
+}
+
+TEST(TextMeasureTest, TextsMeasuredInPiecesHaveNoAdvance) {
+  QFont font = QApplication::font();
+  font.setPixelSize(400);
+  const QFontMetrics metrics(font);
+  const QString text(static_cast<qsizetype>(kMaxTextWidth / metrics.maxWidth() + 10), QLatin1Char('W'));
+  const TTextMeasure measure = MeasureText(QFontMetricsF(font), text);
+  EXPECT_EQ(measure.width, TextWidth(metrics, text));
+  EXPECT_EQ(measure.advance64, -1);
 }
 
 }  // namespace

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace gozinto;
@@ -58,6 +64,27 @@ TEST(OutputText, NumbersReadBackExactly) {
   }
   EXPECT_EQ(ExactNumber(1000001), "1000001");
   EXPECT_EQ(ExactNumber(2000001.15625), "2000001.15625");
+}
+
+// Whole numbers and 64ths take a path of their own: it must write what std::to_chars writes,
+// the exponent forms of round numbers and both zeros included.
+TEST(OutputText, NumbersAsToCharsWritesThem) {
+  const auto toChars = [](double value) {
+    char text[40];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+  };
+  std::vector<double> values = {0.0,       -0.0,       1,          -1,         10,          100,        1000,
+                                10000,     100000,     120000,     1000000,    -1000000,    12000000,   123000000,
+                                1e9,       2147483647, 2147483648, -2147483648, 0x1p31 - 1. / 64, 1. / 64, -1. / 64,
+                                0.5,       0.25,       0.0625,     1e-7,       0.1,         1.0e21,     3.0000001};
+  std::mt19937_64 random(17);
+  for (int i = 0; i < 20000; ++i) {
+    const int64_t fixed = static_cast<int64_t>(random() % (uint64_t{1} << 38)) - (int64_t{1} << 37);
+    const int shift = static_cast<int>(random() % 40);
+    values.push_back(static_cast<double>(fixed) / 64);
+    values.push_back(static_cast<double>(fixed >> shift) * std::pow(10.0, static_cast<int>(random() % 8)));
+  }
+  for (const double value : values) EXPECT_EQ(ExactNumber(value), toChars(value)) << value;
 }
 
 }  // namespace
