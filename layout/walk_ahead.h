@@ -55,7 +55,7 @@ private:
   }
   template <typename TFetch>
   static void ForFirst(const TLvlList<TLvlGraphEdge*>& edges, TFetch fetch) {
-    const std::vector<TLvlGraphEdge*>& items = edges.Items();
+    const auto items = edges.Items();
     for (size_t k = 0; k < std::min(items.size(), kEdgesAhead); ++k) fetch(items[k]);
   }
 

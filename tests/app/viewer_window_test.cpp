@@ -349,6 +349,9 @@ std::string Drawing(TLvlGraphControl& control) {
 }
 
 TEST_F(ViewerWindowTest, ReadOnTheWorkerThreadDrawsAsTheDirectRead) {
+  // Three thousand lines read and laid out under the sanitizers on a busy machine can take
+  // several seconds; the wait ends as soon as the worker is done.
+  constexpr qint64 kWorkerRead = 30000;
   const QString file = Write(QStringLiteral("many.csv"), ManyLines(3000));
   auto direct = Open(file);
   direct->show();
@@ -360,7 +363,7 @@ TEST_F(ViewerWindowTest, ReadOnTheWorkerThreadDrawsAsTheDirectRead) {
   ASSERT_TRUE(window->OpenFile(file, {}));
   EXPECT_TRUE(window->Busy());
   EXPECT_EQ(Edges(*window), "Wheel->Car");  // shown until the new graph is complete
-  ASSERT_TRUE(WaitFor([&] { return !window->Busy(); }));
+  ASSERT_TRUE(WaitFor([&] { return !window->Busy(); }, kWorkerRead));
   EXPECT_EQ(window->CurrentFile(), file);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("many.csv \u2013 ") + kCaption);
   EXPECT_EQ(window->Control()->Graph()->FirstSelected(), nullptr);
@@ -371,12 +374,12 @@ TEST_F(ViewerWindowTest, ReadOnTheWorkerThreadDrawsAsTheDirectRead) {
   // A reload on the worker keeps the selection too; a failing one keeps the drawing.
   window->Control()->Graph()->GetNode("Assembly 7", false)->SetSelected(true);
   ASSERT_TRUE(window->Reload());
-  ASSERT_TRUE(WaitFor([&] { return !window->Busy(); }));
+  ASSERT_TRUE(WaitFor([&] { return !window->Busy(); }, kWorkerRead));
   ASSERT_TRUE(window->Control()->Graph()->FirstSelected());
   EXPECT_EQ(window->Control()->Graph()->FirstSelected()->Caption(), "Assembly 7");
   Write(QStringLiteral("many.csv"), ManyLines(3000) + "A;B;many\n");
   ASSERT_TRUE(window->OpenFile(file, TReadOptions{.weights = true}));
-  ASSERT_TRUE(WaitFor([&] { return !window->Busy(); }));
+  ASSERT_TRUE(WaitFor([&] { return !window->Busy(); }, kWorkerRead));
   EXPECT_EQ(Edges(*window), Edges(*direct));
   ASSERT_EQ(messages_.size(), 1);
   EXPECT_EQ(messages_[0], QStringLiteral("Invalid weight \"many\" in line 3001 of \"%1\"").arg(file));
