@@ -47,6 +47,7 @@ TBomQuantities ReadQuantities(TLvlGraph& graph, std::string_view text, const TRe
 /// same text and options gives afterwards, the same quantities or the same error.
 class TQuantityTaker {
 public:
+  /// For a read with `options` (separator, header row, decimal comma, file name for errors).
   explicit TQuantityTaker(const TReadOptions& options) : options_(options) {}
   /// Follows the reader's lines; the taker must outlive the read.
   TLineEdgeHook Hook();

@@ -38,12 +38,16 @@ class TLvlList {
 
 public:
   TLvlList() = default;
+  /// Copies hold their own storage, exactly as large as the entries.
   TLvlList(const TLvlList& other) { Assign(std::vector<T>(other.begin(), other.end())); }
+  /// Takes the storage over (or the one entry kept in place); `other` is left empty.
   TLvlList(TLvlList&& other) noexcept { Take(other); }
+  /// As the copy constructor.
   TLvlList& operator=(const TLvlList& other) {
     if (this != &other) Assign(std::vector<T>(other.begin(), other.end()));
     return *this;
   }
+  /// As the move constructor; what this list held is freed first.
   TLvlList& operator=(TLvlList&& other) noexcept {
     if (this != &other) {
       FreeStorage();
