@@ -8,7 +8,17 @@
 #include "../graph/types.h"
 
 namespace gozinto {
+
 Q_NAMESPACE
+
+/// A caption's measure as the control keeps it; the text is placed from the advance without
+/// shaping it again.
+struct TCaptionMeasure {
+  /// Its width in pixels, drawable (at most the widest line Qt draws correctly).
+  int32_t width = 0;
+  /// Its advance in 64ths of a pixel; -1 where the text was measured in pieces.
+  int32_t advance64 = -1;
+};
 
 /// Where a node's caption goes (TLvlGraphNodeStyle::CaptionPosition).
 enum TLvlGraphNodeCaptionPosition {

@@ -4,6 +4,7 @@
 /// published face.
 
 #include <QAbstractScrollArea>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <functional>
 #include <memory>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "control_types.h"
-#include "text_measure.h"
 #include "../graph/color.h"
 #include "../graph/types.h"
 #include "../layout/hit_index.h"

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "control_types.h"
+
 namespace gozinto {
 
 QFont FontWithHeight(QFont font, int height);
@@ -31,13 +33,6 @@ struct TTextMeasure {
   int64_t width = 0;
   int32_t advance64 = -1;
   friend bool operator==(const TTextMeasure&, const TTextMeasure&) = default;
-};
-
-/// A caption's measure as the paint keeps it: its width, drawable (at most kMaxTextWidth), and
-/// the advance64 its text is placed with.
-struct TCaptionMeasure {
-  int32_t width = 0;
-  int32_t advance64 = -1;
 };
 
 /// TextWidth(QFontMetrics(font), text) with the exact advance beside it, where `metrics` is
