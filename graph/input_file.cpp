@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "graph/error.h"
+#include "graph/huge_pages.h"
 #include "graph/node.h"
 #include "graph/edge.h"
 
@@ -95,6 +96,20 @@ std::string DecodeWindows1252(std::string_view bytes) {
   return out;
 }
 
+// Advises the whole huge pages inside [memory, memory + bytes), memory that malloc handed
+// out and that is not touched yet, to be backed by huge pages. Only a hint.
+void AdviseHugePages(void* memory, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  const auto start = reinterpret_cast<uintptr_t>(memory);
+  const uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  const uintptr_t last = (start + bytes) & ~(kHugePageBytes - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)memory;
+  (void)bytes;
+#endif
+}
+
 }  // namespace
 
 std::string ReadFileBytes(const std::string& fileName) {
@@ -106,6 +121,11 @@ std::string ReadFileBytes(const std::string& fileName) {
   // (the file may have grown, and a pipe has no size).
   struct stat status {};
   if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    // Advised before its pages are first touched, a large text arrives in 2 MB pages: a
+    // fault and a translation for every 4 KB of a file of hundreds of megabytes cost more
+    // than reading it.
+    bytes.reserve(static_cast<size_t>(status.st_size));
+    if (bytes.capacity() >= 4 * kHugePageBytes) AdviseHugePages(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<size_t>(status.st_size));
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
   }
@@ -246,6 +266,20 @@ TReadReport ForEachEdgeLine(std::string_view text, const TReadOptions& options, 
 
 }  // namespace
 
+namespace {
+
+// The number of lines of `text`, judged by the first 64 KB: their lines are taken to be as
+// long on average as the rest.
+size_t EstimateLines(std::string_view text) {
+  constexpr size_t kSample = size_t{1} << 16;
+  const std::string_view sample = text.substr(0, kSample);
+  size_t breaks = 1;
+  for (const char c : sample) breaks += c == '\n' || c == '\r';
+  return sample.size() == text.size() ? breaks : text.size() / (sample.size() / breaks + 1);
+}
+
+}  // namespace
+
 // GetEdge by captions for the lines of a text in order, while a second walk a few lines
 // ahead hashes the captions coming up and fetches their index slots, then the nodes and
 // the edge slot they lead to. A large graph's lookups land on random slots and nodes, each
@@ -254,7 +288,15 @@ TReadReport ForEachEdgeLine(std::string_view text, const TReadOptions& options, 
 class TLineFeed {
 public:
   TLineFeed(TLvlGraph& graph, std::string_view text, char separator)
-      : graph_(graph), text_(text), separator_(separator) {}
+      : graph_(graph), text_(text), separator_(separator) {
+    // Sized for the text up front, the indexes are not rebuilt while they grow (each
+    // rebuild visits every node or edge again at a random place), and the old and the new
+    // table are never held at once. An edge per line, a node per two lines is what a bill
+    // of materials has; a file that differs only grows the indexes later.
+    const size_t lines = EstimateLines(text);
+    graph_.edgeIndex_.Reserve(graph_.edgeIndex_.Size() + lines);
+    graph_.captionIndex_.Reserve(graph_.captionIndex_.Size() + lines / 2);
+  }
 
   // GetEdge(source, target, true) for line `line` (0-based); lines come in rising order.
   TLvlGraphEdge* Edge(size_t line, std::string_view source, std::string_view target) {
