@@ -7,10 +7,11 @@
 #include <cstring>
 #include <memory>
 
+#include "graph/edge_line_walk.h"
 #include "graph/error.h"
 #include "graph/huge_pages.h"
+#include "graph/line_feed.h"
 #include "graph/node.h"
-#include "graph/edge.h"
 
 namespace gozinto {
 
@@ -198,8 +199,6 @@ std::string_view NextLine(std::string_view text, size_t start, size_t& next) {
   return text.substr(start, i - start);
 }
 
-namespace {
-
 void SplitFieldsInto(std::string_view line, char separator, std::vector<std::string_view>& fields) {
   fields.clear();
   size_t start = 0;
@@ -213,8 +212,6 @@ void SplitFieldsInto(std::string_view line, char separator, std::vector<std::str
     start = end + 1;
   }
 }
-
-}  // namespace
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -230,169 +227,35 @@ std::vector<std::string_view> SplitFields(std::string_view line, char separator)
 
 namespace {
 
-// The one walk over the lines both reading and checking take: `onEdge(fields, weight, line)`
-// for every line with two fields or more (weight null without a quantity, line 0-based).
-template <class TOnEdge>
-TReadReport ForEachEdgeLine(std::string_view text, const TReadOptions& options, TOnEdge onEdge,
-                            TReadWatch* watch = nullptr) {
-  constexpr size_t kWatchEvery = 4096;
-  TReadReport report;
-  if (watch) watch->total = static_cast<int64_t>(text.size());
-  std::vector<std::string_view> fields;
-  size_t i = 0;
-  for (size_t start = 0, next = 0; start < text.size(); start = next, ++i) {
-    const std::string_view line = NextLine(text, start, next);
-    if (i == 0 && options.skipFirstLine) continue;
-    if (watch && i % kWatchEvery == 0) {
-      if (watch->cancelled) throw EReadCancelled();
-      watch->done = static_cast<int64_t>(start);
-    }
-    SplitFieldsInto(line, options.separator, fields);
-    if (fields.size() < 2) {
-      report.skippedLines.push_back(static_cast<int64_t>(i) + 1);
-      if (report.skippedTexts.size() < kSkippedTextsKept) report.skippedTexts.emplace_back(line);
-      continue;
-    }
-    float weight = 0;
-    bool hasWeight = options.weights && fields.size() > 2 && !fields[2].empty();
-    if (hasWeight && !ParseQuantity(fields[2], options.separator, weight))
-      throw ELvlGraphError("Invalid weight \"" + std::string(fields[2]) + "\" in line " +
-                           std::to_string(i + 1) + " of \"" + options.fileName + "\"");
-    onEdge(fields, hasWeight ? &weight : nullptr, i);
-  }
-  report.lineCount = static_cast<int64_t>(i);
-  return report;
-}
-
-}  // namespace
-
-namespace {
-
-// The number of lines of `text`, judged by the first 64 KB: their lines are taken to be as
-// long on average as the rest.
-size_t EstimateLines(std::string_view text) {
-  constexpr size_t kSample = size_t{1} << 16;
-  const std::string_view sample = text.substr(0, kSample);
-  size_t breaks = 1;
-  for (const char c : sample) breaks += c == '\n' || c == '\r';
-  return sample.size() == text.size() ? breaks : text.size() / (sample.size() / breaks + 1);
-}
-
-}  // namespace
-
-// GetEdge by captions for the lines of a text in order, while a second walk a few lines
-// ahead hashes the captions coming up and fetches their index slots, then the nodes and
-// the edge slot they lead to. A large graph's lookups land on random slots and nodes, each
-// a trip to memory; started early, those trips overlap instead of following one another.
-// The walk ahead only hints: what is created, and in which order, is what the lines say.
-class TLineFeed {
-public:
-  TLineFeed(TLvlGraph& graph, std::string_view text, char separator)
-      : graph_(graph), text_(text), separator_(separator) {
-    // Sized for the text up front, the indexes are not rebuilt while they grow (each
-    // rebuild visits every node or edge again at a random place), and the old and the new
-    // table are never held at once. An edge per line, a node per two lines is what a bill
-    // of materials has; a file that differs only grows the indexes later.
-    const size_t lines = EstimateLines(text);
-    graph_.edgeIndex_.Reserve(graph_.edgeIndex_.Size() + lines);
-    graph_.captionIndex_.Reserve(graph_.captionIndex_.Size() + lines / 2);
-  }
-
-  // GetEdge(source, target, true) for line `line` (0-based); lines come in rising order.
-  TLvlGraphEdge* Edge(size_t line, std::string_view source, std::string_view target) {
-    while (aheadLine_ <= line + kSlotsAhead && aheadStart_ < text_.size()) Advance();
-    const TAhead& ahead = ring_[line % kRing];
-    const bool known = ahead.line == line;
-    TLvlGraphNode* sourceNode =
-        graph_.GetHashedNode(source, known ? ahead.source : TLvlGraph::CaptionHash(source), true);
-    TLvlGraphNode* targetNode =
-        graph_.GetHashedNode(target, known ? ahead.target : TLvlGraph::CaptionHash(target), true);
-    return graph_.GetEdge(sourceNode, targetNode, true);
-  }
-
-private:
-  static constexpr size_t kSlotsAhead = 16;
-  static constexpr size_t kNodesAhead = 8;
-  static constexpr size_t kRing = 32;
-  static_assert(kSlotsAhead < kRing && kNodesAhead < kSlotsAhead);
-
-  struct TAhead {
-    size_t line = SIZE_MAX;
-    uint64_t source = 0;
-    uint64_t target = 0;
-  };
-
-  void Advance() {
-    size_t next = 0;
-    const std::string_view text = NextLine(text_, aheadStart_, next);
-    aheadStart_ = next;
-    TAhead& ahead = ring_[aheadLine_ % kRing];
-    ahead.line = SIZE_MAX;
-    const size_t first = text.find(separator_);
-    if (first != std::string_view::npos) {
-      const size_t second = text.find(separator_, first + 1);
-      const std::string_view source =
-          text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
-      ahead = {aheadLine_, TLvlGraph::CaptionHash(source), TLvlGraph::CaptionHash(text.substr(0, first))};
-      graph_.PrefetchCaption(ahead.source);
-      graph_.PrefetchCaption(ahead.target);
-    }
-    if (aheadLine_ >= kSlotsAhead - kNodesAhead) {
-      const size_t line = aheadLine_ - (kSlotsAhead - kNodesAhead);
-      const TAhead& nearer = ring_[line % kRing];
-      if (nearer.line == line) {
-        const TLvlGraphNode* source = graph_.GuessNode(nearer.source);
-        const TLvlGraphNode* target = graph_.GuessNode(nearer.target);
-        if (source) __builtin_prefetch(source);
-        if (target) __builtin_prefetch(target);
-        if (source && target) graph_.PrefetchEdge(source, target);
-      }
-    }
-    ++aheadLine_;
-  }
-
-  TLvlGraph& graph_;
-  std::string_view text_;
-  char separator_;
-  size_t aheadStart_ = 0;
-  size_t aheadLine_ = 0;
-  TAhead ring_[kRing];
-};
-
-namespace {
-
-TReadReport ReadEdgesWatched(TLvlGraph& graph, std::string_view text, const TReadOptions& options,
-                             TReadWatch* watch, const TLineEdgeHook& onLine = {}) {
-  TLineFeed feed(graph, text, options.separator);
-  return ForEachEdgeLine(
-      text, options,
-      [&](const std::vector<std::string_view>& fields, const float* weight, size_t line) {
-        TLvlGraphEdge* edge = feed.Edge(line, fields[1], fields[0]);
-        if (weight) edge->SetWeight(*weight);
-        if (onLine) onLine(*edge, fields.size() > 2 ? fields[2] : std::string_view(), line);
-      },
-      watch);
+// Splitting the lines on a worker pays only for a text of many lines.
+TLineSplitting SplittingFor(std::string_view text) {
+  return text.size() >= kWorkerSplitFrom ? TLineSplitting::onWorker : TLineSplitting::here;
 }
 
 }  // namespace
 
 TReadReport ReadEdges(TLvlGraph& graph, std::string_view text, const TReadOptions& options) {
-  return ReadEdgesWatched(graph, text, options, nullptr);
+  return FeedEdgeLines(graph, text, options, nullptr, {}, SplittingFor(text));
 }
 
 TCheckedText CheckGraphFile(const std::string& fileName, TReadOptions options, TReadWatch* watch) {
   TCheckedText checked;
   checked.text = DecodeText(ReadFileBytes(fileName), options.encoding, &checked.readAsUtf8);
   options.fileName = fileName;
-  ForEachEdgeLine(checked.text, options, [](const std::vector<std::string_view>&, const float*, size_t) {}, watch);
+  if (watch) watch->total = static_cast<int64_t>(checked.text.size());
+  ForEachEdgeLine(
+      checked.text, options, [](const std::vector<std::string_view>&, const float*, size_t) {},
+      [watch](size_t start) { PassCheckpoint(watch, start); });
   return checked;
 }
 
 TReadReport ReadCheckedText(TLvlGraph& graph, const TCheckedText& checked, const TReadOptions& options,
                             TReadWatch* watch, const TLineEdgeHook& onLine) {
-  TReadReport report = ReadEdgesWatched(graph, checked.text, options, watch, onLine);
+  bool validUtf8 = true;
+  TReadReport report = FeedEdgeLines(graph, checked.text, options, watch, onLine, SplittingFor(checked.text),
+                                     checked.readAsUtf8 ? &validUtf8 : nullptr);
   report.notices = FindReadNotices(graph, checked.text, options);
-  report.notices.notUtf8 = checked.readAsUtf8 && !IsValidUtf8(checked.text);
+  report.notices.notUtf8 = !validUtf8;
   return report;
 }
 
