@@ -11,10 +11,11 @@ std::span<const TBomLink> Links(const TBom& bom, int32_t part, bool up) {
   return up ? bom.UsedIn(part) : bom.Parts(part);
 }
 
-// Everything reachable from `start` in one direction, start excluded unless reached again.
-std::vector<int32_t> Reach(const TBom& bom, int32_t start, bool up) {
-  std::vector<char> seen(static_cast<size_t>(bom.PartCount()), 0);
-  std::vector<int32_t> result, stack{start};
+// Appends everything reachable from `start` in one direction to `result` (start excluded
+// unless reached again), marking it in `seen`; `stack` is scratch.
+void ReachInto(const TBom& bom, int32_t start, bool up, std::vector<char>& seen, std::vector<int32_t>& stack,
+               std::vector<int32_t>& result) {
+  stack.assign(1, start);
   while (!stack.empty()) {
     const int32_t part = stack.back();
     stack.pop_back();
@@ -25,6 +26,13 @@ std::vector<int32_t> Reach(const TBom& bom, int32_t start, bool up) {
       stack.push_back(link.other);
     }
   }
+}
+
+// Everything reachable from `start` in one direction, in part order.
+std::vector<int32_t> Reach(const TBom& bom, int32_t start, bool up) {
+  std::vector<char> seen(static_cast<size_t>(bom.PartCount()), 0);
+  std::vector<int32_t> result, stack;
+  ReachInto(bom, start, up, seen, stack, result);
   std::sort(result.begin(), result.end());
   return result;
 }
@@ -141,18 +149,7 @@ public:
 private:
   // As Reach down, with the seen marks kept for Clear.
   void Explode(int32_t product) {
-    std::vector<int32_t>& stack = ready_;
-    stack.assign(1, product);
-    while (!stack.empty()) {
-      const int32_t part = stack.back();
-      stack.pop_back();
-      for (const TBomLink& link : bom_.Parts(part)) {
-        if (seen_[static_cast<size_t>(link.other)]) continue;
-        seen_[static_cast<size_t>(link.other)] = 1;
-        explosion_.push_back(link.other);
-        stack.push_back(link.other);
-      }
-    }
+    ReachInto(bom_, product, false, seen_, ready_, explosion_);
     std::sort(explosion_.begin(), explosion_.end());
   }
 

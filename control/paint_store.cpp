@@ -7,7 +7,7 @@
 
 #include "layout/edge_ends.h"
 #include "layout/node_index.h"
-#include "layout/walk_ahead.h"
+#include "layout/edge_prefetch.h"
 
 namespace gozinto {
 
@@ -229,12 +229,12 @@ void WalkEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdgeEn
   order.reserve(static_cast<size_t>(graph.NodeCount()));
   for (const TLvlGraphLevel* level : graph.LevelList())
     order.insert(order.end(), level->NodeList().begin(), level->NodeList().end());
-  const TWalkAhead ahead(order, TWalkedEdges::outAndIn);
+  TEdgePrefetch prefetch({.outEdges = true, .inEdges = true});
   size_t visited = 0;
   for (const TLvlGraphLevel* level : graph.LevelList()) {
     store.levelStarts.push_back(store.nodes.size());
     for (const TLvlGraphNode* node : level->NodeList()) {
-      ahead.Before(visited++);
+      prefetch.Before(order, visited++);
       if (node->Visible()) {
         store.nodes.push_back(node);
         store.nodeTops.push_back(node->DrawPosition());
