@@ -5,7 +5,8 @@
 #include "graph/edge.h"
 #include "graph/error.h"
 #include "graph/node.h"
-#include "layout/walk_ahead.h"
+#include "layout/edge_prefetch.h"
+#include "layout/node_index.h"
 
 namespace gozinto {
 
@@ -91,35 +92,7 @@ TBomQuantities TQuantityTaker::Take() {
 
 const std::string& TBom::Caption(int32_t part) const { return Node(part)->Caption(); }
 
-int32_t TBom::PartOf(const TLvlGraphNode* node) const {
-  if (partBySerial_.empty()) {
-    auto it = partOf_.find(node);
-    return it == partOf_.end() ? -1 : it->second;
-  }
-  const uint64_t slot = node->Serial() - firstSerial_;
-  if (slot >= partBySerial_.size()) return -1;
-  const int32_t part = partBySerial_[static_cast<size_t>(slot)];
-  return part >= 0 && nodes_[static_cast<size_t>(part)] == node ? part : -1;
-}
-
-void TBom::IndexParts() {
-  if (nodes_.empty()) return;
-  uint64_t first = UINT64_MAX, last = 0;
-  for (const TLvlGraphNode* node : nodes_) {
-    first = std::min(first, node->Serial());
-    last = std::max(last, node->Serial());
-  }
-  // A table with more gaps than parts would cost more memory than the hashed look-up.
-  if (last - first >= 2 * static_cast<uint64_t>(nodes_.size())) {
-    partOf_.reserve(nodes_.size());
-    for (size_t i = 0; i < nodes_.size(); ++i) partOf_.emplace(nodes_[i], static_cast<int32_t>(i));
-    return;
-  }
-  firstSerial_ = first;
-  partBySerial_.assign(static_cast<size_t>(last - first + 1), -1);
-  for (size_t i = 0; i < nodes_.size(); ++i)
-    partBySerial_[static_cast<size_t>(nodes_[i]->Serial() - first)] = static_cast<int32_t>(i);
-}
+int32_t TBom::PartOf(const TLvlGraphNode* node) const { return partOf_ ? partOf_->Of(node) : -1; }
 
 int32_t TBom::Find(std::string_view caption) const {
   for (size_t i = nodes_.size(); i-- > 0;)
@@ -138,7 +111,7 @@ TBom BuildBom(const TLvlGraph& graph, const TBomQuantities* quantities) {
   bom.graph_ = &graph;
   for (TLvlGraphNode* node : graph.NodeList())
     if (node->Visible()) bom.nodes_.push_back(node);
-  bom.IndexParts();
+  bom.partOf_ = std::make_shared<const TNodeIndex>(graph, bom.nodes_);
   // The real edges as (part, assembly, quantity: null for one), in node and edge order.
   struct TRealEdge {
     int32_t part, assembly;
@@ -151,9 +124,9 @@ TBom BuildBom(const TLvlGraph& graph, const TBomQuantities* quantities) {
   TLvlGraphNodeArray reached;
   // Chains that share hidden nodes reach one end from several edges of one part.
   std::vector<int32_t> linkedFrom(bom.nodes_.size(), -1);
-  const TWalkAhead ahead(bom.nodes_, TWalkedEdges::out);
+  TEdgePrefetch prefetch({.outEdges = true});
   for (int32_t part = 0; part < bom.PartCount(); ++part) {
-    ahead.Before(static_cast<size_t>(part));
+    prefetch.Before(bom.nodes_, static_cast<size_t>(part));
     const TLvlGraphNode* node = bom.nodes_[static_cast<size_t>(part)];
     for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
       const bool direct = edge->Target()->Visible();

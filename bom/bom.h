@@ -4,6 +4,7 @@
 /// them with their quantities, in a compact form the questions of bom/requirements.h walk.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@
 #include "../graph/input_file.h"
 
 namespace gozinto {
+
+class TNodeIndex;
 
 /// The quantity of every line of an input file, by the pair of nodes the line joins. A
 /// float edge weight cannot hold a quantity's decimal text, so the text is read again here,
@@ -99,17 +102,11 @@ private:
   static std::span<const TBomLink> Slice(const std::vector<int32_t>& start, const std::vector<TBomLink>& links,
                                          int32_t index);
 
-  void IndexParts();
-
   const TLvlGraph* graph_ = nullptr;
   std::vector<TLvlGraphNode*> nodes_;
-  // The part of each node by its creation serial, counted from firstSerial_, where the
-  // parts' serials lie close together (a graph as read, also after its long edges were
-  // split); a hashed look-up otherwise. A node of another graph may share a serial: the
-  // part found counts only when it is that node.
-  uint64_t firstSerial_ = 0;
-  std::vector<int32_t> partBySerial_;
-  std::unordered_map<const TLvlGraphNode*, int32_t> partOf_;
+  // The part of each node: its place in nodes_ (shared by copies, which list the same
+  // nodes; the index stays inside the library).
+  std::shared_ptr<const TNodeIndex> partOf_;
   std::vector<int32_t> partsStart_, usedInStart_;
   std::vector<TBomLink> parts_, usedIn_;
 };

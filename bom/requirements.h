@@ -4,6 +4,7 @@
 /// assembly, and how many of each part one unit of a product needs in total.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bom.h"
@@ -47,21 +48,58 @@ std::vector<TRequirement> TotalRequirements(const TBom& bom, int32_t product);
 /// the next and the last into the first; empty when there is none.
 std::vector<int32_t> FindCycle(const TBom& bom, int32_t start, bool up);
 
-/// Total requirements of every end product side by side.
-struct TRequirementsTable {
-  /// The end products, one column each.
-  std::vector<int32_t> products;
-  /// One part with its totals.
-  struct TRow {
-    /// The part.
-    int32_t part;
-    /// One total per product, zero where the part is not in its explosion.
-    std::vector<TQuantity> totals;
+/// Total requirements of every end product side by side, one part's row at a time. The
+/// whole table has a total for every part and every product, most of them zero: a large file
+/// with thousands of products would need far more memory than the file itself, so the rows
+/// are made one after another and never held together.
+class TRequirementsTable {
+public:
+  /// One product's total in a row.
+  struct TCell {
+    /// The product's column: its place in Products().
+    size_t column;
+    /// One unit of the product needs this many of the row's part.
+    TQuantity total;
   };
-  /// Every part below some end product, in part order.
-  std::vector<TRow> rows;
+
+  /// Runs TotalRequirements of each end product in turn, raising as it does for the first
+  /// that fails, and notes the parts below some end product. Memory linear in the bill of
+  /// materials.
+  explicit TRequirementsTable(const TBom& bom);
+
+  /// The end products, one column each.
+  const std::vector<int32_t>& Products() const { return products_; }
+  /// Calls `row(part, cells)` for every part below some end product, in part order; the
+  /// cells, in column order, are the products whose explosion holds the part (the others'
+  /// totals are zero). Each row costs the part's where-used, not the whole table.
+  template <typename TRowSink>
+  void ForEachRow(TRowSink&& row) const {
+    TRowMaker maker(*this);
+    for (int32_t part = 0; part < bom_.PartCount(); ++part)
+      if (below_[static_cast<size_t>(part)]) row(part, maker.Row(part));
+  }
+
+private:
+  const TBom& bom_;
+  std::vector<int32_t> products_;
+  // Whether each part lies below some end product: the table's rows.
+  std::vector<char> below_;
+  // Each part's column if it is an end product, -1 otherwise.
+  std::vector<int32_t> columnOf_;
+
+  // Gives each row's cells; its work tables live in requirements.cpp.
+  class TRowMaker {
+  public:
+    explicit TRowMaker(const TRequirementsTable& table);
+    ~TRowMaker();
+    TRowMaker(const TRowMaker&) = delete;
+    TRowMaker& operator=(const TRowMaker&) = delete;
+    const std::vector<TCell>& Row(int32_t part);
+
+  private:
+    struct TWork;
+    std::unique_ptr<TWork> work_;
+  };
 };
-/// TotalRequirements of each end product, raising as it does.
-TRequirementsTable RequirementsOfEndProducts(const TBom& bom);
 
 }  // namespace gozinto

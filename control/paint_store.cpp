@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <utility>
 
 #include "layout/edge_ends.h"
 #include "layout/node_index.h"
-#include "layout/walk_ahead.h"
+#include "layout/edge_prefetch.h"
 
 namespace gozinto {
 
 namespace {
+
+// How far ahead of the one placed a caption's memory is loaded.
+constexpr size_t kCaptionsAhead = 8;
 
 int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
@@ -225,12 +229,12 @@ void WalkEdgeEnds(TLvlGraph& graph, const TEdgeEndsInputs& inputs, TStoredEdgeEn
   order.reserve(static_cast<size_t>(graph.NodeCount()));
   for (const TLvlGraphLevel* level : graph.LevelList())
     order.insert(order.end(), level->NodeList().begin(), level->NodeList().end());
-  const TWalkAhead ahead(order, TWalkedEdges::outAndIn);
+  TEdgePrefetch prefetch({.outEdges = true, .inEdges = true});
   size_t visited = 0;
   for (const TLvlGraphLevel* level : graph.LevelList()) {
     store.levelStarts.push_back(store.nodes.size());
     for (const TLvlGraphNode* node : level->NodeList()) {
-      ahead.Before(visited++);
+      prefetch.Before(order, visited++);
       if (node->Visible()) {
         store.nodes.push_back(node);
         store.nodeTops.push_back(node->DrawPosition());
@@ -331,22 +335,43 @@ void StoreCaptionRects(TLvlGraph& graph, TCaptionRectInputs inputs,
     store.nodes.clear();
     store.widths.clear();
     store.advances.clear();
-    for (const TLvlGraphLevel* level : graph.LevelList())
-      for (TLvlGraphNode* node : level->NodeList()) {
+    store.rects.clear();
+    // At most one per node: reserved, the arrays are not copied as they grow.
+    const auto most = static_cast<size_t>(graph.NodeCount());
+    store.nodes.reserve(most);
+    store.widths.reserve(most);
+    store.advances.reserve(most);
+    store.rects.reserve(most);
+    for (const TLvlGraphLevel* level : graph.LevelList()) {
+      // Nodes and their captions lie all over memory: a node's load is started two steps
+      // ahead of its caption's, which needs the node.
+      const std::span<TLvlGraphNode* const> nodes = level->NodeList().Items();
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        if (i + 2 * kCaptionsAhead < nodes.size()) __builtin_prefetch(nodes[i + 2 * kCaptionsAhead]);
+        if (i + kCaptionsAhead < nodes.size()) __builtin_prefetch(nodes[i + kCaptionsAhead]->Caption().data());
+        TLvlGraphNode* node = nodes[i];
         if (node->Caption().empty() || !node->Visible()) continue;
         // Measured and placed in one go: a caption too wide to draw leaves the ones before placed.
         const TCaptionMeasure text = measure(*node);
         const int32_t textWidth = text.width;
-        node->SetCaptionRect(CaptionRect(*node, level->DrawPosition(), textWidth, inputs.textHeight, inputs.layout,
-                                         basis.scrollLeft, basis.scrollTop));
+        const TRect32 rect = CaptionRect(*node, level->DrawPosition(), textWidth, inputs.textHeight, inputs.layout,
+                                         basis.scrollLeft, basis.scrollTop);
+        node->SetCaptionRect(rect);
         store.nodes.push_back(node);
         store.widths.push_back(textWidth);
         store.advances.push_back(text.advance64);
+        store.rects.push_back(rect);
       }
+    }
     store.widthsGraph = basis.graph;
     store.widthsOrder = basis.order;
     store.widthsFont = inputs.font;
     store.widthsValid = true;
+    // The walk placed every caption for these inputs.
+    inputs.captionRects = graph.CaptionRectSerial();
+    store.inputs = inputs;
+    store.valid = true;
+    return;
   }
   const size_t count = store.nodes.size();
   store.rects.resize(count);

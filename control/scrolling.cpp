@@ -43,41 +43,54 @@ void TCustomLvlGraphControl::SetScrollTop(int32_t value) {
 QPoint TCustomLvlGraphControl::GetGraphSize() const {
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
   TGraphSizeCache& cache = graphSize_;
-  if (!cache.nodesKnown || cache.geometrySerial != graph_->GeometrySerial() || cache.width != style.Width() ||
-      cache.gapRight != style.GapRight() || cache.gapBottom != style.GapBottom()) {
+  const bool nodesStale = !cache.nodesKnown || cache.geometrySerial != graph_->GeometrySerial() ||
+                          cache.width != style.Width() || cache.gapRight != style.GapRight() ||
+                          cache.gapBottom != style.GapBottom();
+  // Caption rectangles are those of the last paint, in the coordinates of its offsets.
+  const bool captionsStale = !cache.captionsKnown || cache.captionRectSerial != graph_->CaptionRectSerial();
+  if (nodesStale || captionsStale) {
+    // One walk for what is stale. On a large graph every node is a cache miss: each one's
+    // load is started a few nodes ahead of its turn.
+    constexpr size_t kAhead = 8;
     int64_t x = 0;
     int64_t y = 0;
-    for (const TLvlGraphLevel* level : graph_->LevelList())
-      for (const TLvlGraphNode* node : level->NodeList()) {
-        y = std::max(y, node->DrawPositionEnd() + style.GapBottom());
-        const int32_t right = node->OutEdgeCount() > 0 ? std::max(style.GapRight(), style.Width()) : style.GapRight();
-        x = std::max(x, int64_t{level->DrawPosition()} + style.Width() + right);
-      }
-    cache.nodesKnown = true;
-    cache.geometrySerial = graph_->GeometrySerial();
-    cache.width = style.Width();
-    cache.gapRight = style.GapRight();
-    cache.gapBottom = style.GapBottom();
-    cache.nodesX = x;
-    cache.nodesY = y;
-  }
-  if (!cache.captionsKnown || cache.captionRectSerial != graph_->CaptionRectSerial()) {
-    // Caption rectangles are those of the last paint, in the coordinates of its offsets.
     bool any = false;
     int64_t right = INT64_MIN;
     int64_t bottom = INT64_MIN;
-    for (const TLvlGraphLevel* level : graph_->LevelList())
-      for (const TLvlGraphNode* node : level->NodeList()) {
-        const TRect32 caption = node->CaptionRect();
-        any = true;
-        right = std::max<int64_t>(right, caption.right);
-        bottom = std::max<int64_t>(bottom, caption.bottom);
+    for (const TLvlGraphLevel* level : graph_->LevelList()) {
+      const std::span<TLvlGraphNode* const> nodes = level->NodeList().Items();
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        if (i + kAhead < nodes.size()) __builtin_prefetch(nodes[i + kAhead]);
+        const TLvlGraphNode* node = nodes[i];
+        if (nodesStale) {
+          y = std::max(y, node->DrawPositionEnd() + style.GapBottom());
+          const int32_t gap = node->OutEdgeCount() > 0 ? std::max(style.GapRight(), style.Width()) : style.GapRight();
+          x = std::max(x, int64_t{level->DrawPosition()} + style.Width() + gap);
+        }
+        if (captionsStale) {
+          const TRect32 caption = node->CaptionRect();
+          any = true;
+          right = std::max<int64_t>(right, caption.right);
+          bottom = std::max<int64_t>(bottom, caption.bottom);
+        }
       }
-    cache.captionsKnown = true;
-    cache.captionRectSerial = graph_->CaptionRectSerial();
-    cache.anyNode = any;
-    cache.captionRight = right;
-    cache.captionBottom = bottom;
+    }
+    if (nodesStale) {
+      cache.nodesKnown = true;
+      cache.geometrySerial = graph_->GeometrySerial();
+      cache.width = style.Width();
+      cache.gapRight = style.GapRight();
+      cache.gapBottom = style.GapBottom();
+      cache.nodesX = x;
+      cache.nodesY = y;
+    }
+    if (captionsStale) {
+      cache.captionsKnown = true;
+      cache.captionRectSerial = graph_->CaptionRectSerial();
+      cache.anyNode = any;
+      cache.captionRight = right;
+      cache.captionBottom = bottom;
+    }
   }
   int64_t x = cache.nodesX;
   int64_t y = cache.nodesY;

@@ -5,6 +5,7 @@
 #include <future>
 #include <limits>
 #include <queue>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -96,17 +97,20 @@ struct THitIndex::TLevelSpans {
 
 namespace {
 
-void BuildSpans(const TLvlGraphLevel& level, std::vector<int64_t>& cuts, std::vector<TLvlGraphNode*>& winners) {
+// How far ahead of the one read a node's memory is loaded.
+constexpr size_t kNodesAhead = 8;
+
+// From the level's nodes' spans and visibility as gathered (not read from the nodes again: on
+// a large graph each node is a cache miss).
+void BuildSpans(const TLvlGraphLevel& level, const std::vector<int32_t>& tops, const std::vector<int64_t>& ends,
+                const std::vector<bool>& visible, std::vector<int64_t>& cuts, std::vector<TLvlGraphNode*>& winners) {
   struct TSpan {
     int64_t top, end;
     int32_t index;
   };
   std::vector<TSpan> spans;
-  for (int32_t n = 0; n < level.Count(); ++n) {
-    const TLvlGraphNode* node = level.Nodes(n);
-    if (node->Visible() && node->DrawPosition() < node->DrawPositionEnd())
-      spans.push_back({node->DrawPosition(), node->DrawPositionEnd(), n});
-  }
+  for (size_t n = 0; n < tops.size(); ++n)
+    if (visible[n] && tops[n] < ends[n]) spans.push_back({tops[n], ends[n], static_cast<int32_t>(n)});
   cuts.clear();
   winners.clear();
   for (const TSpan& span : spans) cuts.push_back(span.top), cuts.push_back(span.end);
@@ -316,13 +320,21 @@ void THitIndex::BuildNodes(const TLvlGraph& graph) {
     const TLvlGraphLevel* level = graph.Levels(l);
     levels_.push_back(level);
     TLevelSpans& spans = spans_[l];
-    for (const TLvlGraphNode* node : level->NodeList()) {
+    const std::span<TLvlGraphNode* const> nodes = level->NodeList().Items();
+    spans.nodes.reserve(nodes.size());
+    spans.tops.reserve(nodes.size());
+    spans.ends.reserve(nodes.size());
+    spans.visible.reserve(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      // The nodes lie all over memory: each one's load is started a few nodes ahead.
+      if (i + kNodesAhead < nodes.size()) __builtin_prefetch(nodes[i + kNodesAhead]);
+      const TLvlGraphNode* node = nodes[i];
       spans.nodes.push_back(node);
       spans.tops.push_back(node->DrawPosition());
       spans.ends.push_back(node->DrawPositionEnd());
       spans.visible.push_back(node->Visible());
     }
-    BuildSpans(*level, spans.cuts, spans.winners);
+    BuildSpans(*level, spans.tops, spans.ends, spans.visible, spans.cuts, spans.winners);
   }
   nodesBuilt_ = true;
 }

@@ -42,7 +42,12 @@ void WriteRequirements(const TExportOptions& options) {
   const TBom bom = BuildBom(graph, options.reading.weights ? &quantities : nullptr);
 
   const bool csv = IsCsv(options.output);
-  if (options.requirementsOf.empty()) return Write(options.output, RequirementsTableText(bom, RequirementsOfEndProducts(bom), csv));
+  if (options.requirementsOf.empty()) {
+    const TRequirementsTable table(bom);
+    TOutputFile file(options.output);
+    WriteRequirementsTable(bom, table, csv, [&](std::string_view piece) { file.Write(piece); });
+    return file.Commit();
+  }
   const int32_t product = bom.Find(options.requirementsOf);
   if (product < 0)
     throw std::runtime_error("no part \"" + options.requirementsOf + "\" in \"" + options.input + "\"");

@@ -34,28 +34,50 @@ std::string RequirementsText(const TBom& bom, int32_t product, const std::vector
   return text + "]}\n";
 }
 
-std::string RequirementsTableText(const TBom& bom, const TRequirementsTable& table, bool csv) {
+void WriteRequirementsTable(const TBom& bom, const TRequirementsTable& table, bool csv,
+                            const std::function<void(std::string_view)>& write) {
+  constexpr size_t kPiece = size_t{1} << 20;
+  const std::vector<int32_t>& products = table.Products();
   std::string text;
+  auto flush = [&](size_t atLeast) {
+    if (text.size() < atLeast) return;
+    write(text);
+    text.clear();
+  };
+  // A row's totals, zero for the products whose explosion does not hold the part.
+  auto totals = [&](const std::vector<TRequirementsTable::TCell>& cells, const char* first, const char* next) {
+    auto cell = cells.begin();
+    for (size_t column = 0; column < products.size(); ++column) {
+      text += column ? next : first;
+      if (cell != cells.end() && cell->column == column) text += (cell++)->total.ToString();
+      else text += '0';
+    }
+  };
   if (csv) {
     text = "part";
-    for (int32_t product : table.products) text.append(";").append(CsvField(bom.Caption(product)));
+    for (int32_t product : products) text.append(";").append(CsvField(bom.Caption(product)));
     text += "\n";
-    for (const TRequirementsTable::TRow& row : table.rows) {
-      text += CsvField(bom.Caption(row.part));
-      for (const TQuantity& total : row.totals) text.append(";").append(total.ToString());
+    table.ForEachRow([&](int32_t part, const std::vector<TRequirementsTable::TCell>& cells) {
+      text += CsvField(bom.Caption(part));
+      totals(cells, ";", ";");
       text += "\n";
-    }
-    return text;
+      flush(kPiece);
+    });
+    return flush(0);
   }
   text = "{\"products\":[";
-  for (size_t i = 0; i < table.products.size(); ++i) text.append(i ? "," : "").append(JsonString(bom.Caption(table.products[i])));
+  for (size_t i = 0; i < products.size(); ++i) text.append(i ? "," : "").append(JsonString(bom.Caption(products[i])));
   text += "],\"parts\":[";
-  for (size_t i = 0; i < table.rows.size(); ++i) {
-    text.append(i ? "," : "").append("\n{\"part\":").append(JsonString(bom.Caption(table.rows[i].part))).append(",\"totals\":[");
-    for (size_t j = 0; j < table.rows[i].totals.size(); ++j) text.append(j ? "," : "").append(table.rows[i].totals[j].ToString());
+  bool firstRow = true;
+  table.ForEachRow([&](int32_t part, const std::vector<TRequirementsTable::TCell>& cells) {
+    text.append(firstRow ? "" : ",").append("\n{\"part\":").append(JsonString(bom.Caption(part))).append(",\"totals\":[");
+    firstRow = false;
+    totals(cells, "", ",");
     text += "]}";
-  }
-  return text + "]}\n";
+    flush(kPiece);
+  });
+  text += "]}\n";
+  flush(0);
 }
 
 }  // namespace gozinto

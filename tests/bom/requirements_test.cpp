@@ -208,17 +208,90 @@ TEST(RequirementsTest, CyclesFoundInBothDirectionsInGoesIntoOrder) {
   EXPECT_EQ(SortedCaptions(f.bom, Explosion(f.bom, f.Part("A"))), "B, C, D");
 }
 
+// The rows as text: each part with its total in every product, zero where it is not in it.
+std::string TableText(const TBom& bom, const TRequirementsTable& table) {
+  std::string text;
+  table.ForEachRow([&](int32_t part, const std::vector<TRequirementsTable::TCell>& cells) {
+    text += bom.Caption(part);
+    std::vector<std::string> totals(table.Products().size(), "0");
+    for (const TRequirementsTable::TCell& cell : cells) totals.at(cell.column) = cell.total.ToString();
+    for (const std::string& total : totals) text += " " + total;
+    text += "; ";
+  });
+  return text;
+}
+
 TEST(RequirementsTest, EndProductsSideBySide) {
   TBomFixture f("Car;Wheel;4\nCar;Bolt;10\nWheel;Bolt;5\nCart;Wheel;2\nCart;Handle;1\n");
-  const TRequirementsTable table = RequirementsOfEndProducts(f.bom);
-  EXPECT_EQ(Captions(f.bom, table.products), "Car, Cart");
-  std::string text;
-  for (const auto& row : table.rows) {
-    text += f.bom.Caption(row.part);
-    for (const TQuantity& total : row.totals) text += " " + total.ToString();
-    text += "; ";
+  const TRequirementsTable table(f.bom);
+  EXPECT_EQ(Captions(f.bom, table.Products()), "Car, Cart");
+  EXPECT_EQ(TableText(f.bom, table), "Wheel 4 2; Bolt 30 10; Handle 0 1; ");
+}
+
+// The rows are made from each part upward; they must agree with each product's own pass,
+// also where a sum on the way up needs more decimals than any product's total (B's total in
+// A is 1e-40, beyond 38 decimals, while in P the large quantity takes them back) and where a
+// cycle lies above a part but below no end product.
+TEST(RequirementsTest, TableRowsAgreeWithEachProductsTotals) {
+  const struct {
+    const char* text;
+    const char* rows;
+  } cases[] = {
+      {"P;A;1e20\nA;B;1e-20\nB;X;1e-20\nQ;X;3\n",
+       "A 100000000000000000000 0; B 1 0; X 0.00000000000000000001 3; "},
+      {"P;X;2\nX;Y;0.5\nC;X;1\nD;C;1\nC;D;1\n", "X 2; Y 1; "},
+  };
+  for (const auto& c : cases) {
+    TBomFixture f(c.text);
+    const TRequirementsTable table(f.bom);
+    EXPECT_EQ(TableText(f.bom, table), c.rows) << c.text;
+    // Each cell against the product's own pass.
+    table.ForEachRow([&](int32_t part, const std::vector<TRequirementsTable::TCell>& cells) {
+      for (const TRequirementsTable::TCell& cell : cells) {
+        bool found = false;
+        for (const TRequirement& line : TotalRequirements(f.bom, table.Products()[cell.column]))
+          if (line.part == part) {
+            found = true;
+            EXPECT_EQ(line.total, cell.total) << c.text;
+          }
+        EXPECT_TRUE(found) << c.text;
+      }
+    });
   }
-  EXPECT_EQ(text, "Wheel 4 2; Bolt 30 10; Handle 0 1; ");
+}
+
+// The first product whose explosion fails raises, as its own pass does.
+TEST(RequirementsTest, TableRaisesForTheFirstFailingProduct) {
+  TBomFixture f("A;B\nB;C\nC;B\nZ;Y;1e30\nY;X;1e30\n");
+  EXPECT_THROW(
+      {
+        try {
+          const TRequirementsTable table(f.bom);
+        } catch (const ELvlGraphError& e) {
+          EXPECT_STREQ(e.what(), "Cycle: \"C\" -> \"B\" -> \"C\" (each goes into the next)");
+          throw;
+        }
+      },
+      ELvlGraphError);
+}
+
+// A large table is never held: with one part of its own under each of many products, every
+// row has one cell, while the whole table has a total for every product in every row.
+TEST(RequirementsTest, TableRowsHoldOnlyTheirProducts) {
+  std::string text;
+  constexpr int kProducts = 2000;
+  for (int i = 0; i < kProducts; ++i) text += "P" + std::to_string(i) + ";X" + std::to_string(i) + ";2\n";
+  TBomFixture f(text);
+  const TRequirementsTable table(f.bom);
+  ASSERT_EQ(table.Products().size(), static_cast<size_t>(kProducts));
+  int rows = 0;
+  table.ForEachRow([&](int32_t part, const std::vector<TRequirementsTable::TCell>& cells) {
+    ++rows;
+    ASSERT_EQ(cells.size(), 1u) << f.bom.Caption(part);
+    EXPECT_EQ(f.bom.Caption(table.Products()[cells[0].column]), "P" + f.bom.Caption(part).substr(1));
+    EXPECT_EQ(cells[0].total.ToString(), "2");
+  });
+  EXPECT_EQ(rows, kProducts);
 }
 
 }  // namespace

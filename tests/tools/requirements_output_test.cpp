@@ -90,6 +90,51 @@ TEST_F(RequirementsOutputTest, TheBicycleFromTheExamples) {
       << run.out.toStdString();
 }
 
+// Many products with a part of their own each and one shared by all: the table has a total
+// for every product in every row, the text many times the size of a piece written at once.
+// Made row by row it must still be the whole table, zeros in place, in both forms.
+TEST_F(RequirementsOutputTest, ManyProductsTableWrittenWhole) {
+  constexpr int kProducts = 1500;
+  QByteArray input;
+  for (int i = 0; i < kProducts; ++i)
+    input += QByteArray("P") + QByteArray::number(i) + ";X" + QByteArray::number(i) + ";0.5\nP" +
+             QByteArray::number(i) + ";Shared;" + QByteArray::number(i + 1) + "\n";
+  Write(QStringLiteral("many.csv"), input);
+  // The parts in creation order: X0, Shared, X1, X2, ...
+  QByteArray csv = "part", json = "{\"products\":[";
+  for (int i = 0; i < kProducts; ++i) {
+    csv += ";P" + QByteArray::number(i);
+    json += QByteArray(i ? "," : "") + "\"P" + QByteArray::number(i) + "\"";
+  }
+  csv += "\n";
+  json += "],\"parts\":[";
+  auto row = [&](const QByteArray& part, auto total) {
+    csv += part;
+    json += QByteArray(part == "X0" ? "" : ",") + "\n{\"part\":\"" + part + "\",\"totals\":[";
+    for (int i = 0; i < kProducts; ++i) {
+      csv += ";" + total(i);
+      json += QByteArray(i ? "," : "") + total(i);
+    }
+    csv += "\n";
+    json += "]}";
+  };
+  for (int x = 0; x < kProducts; ++x) {
+    row("X" + QByteArray::number(x), [&](int i) { return QByteArray(i == x ? "0.5" : "0"); });
+    if (x == 0) row("Shared", [](int i) { return QByteArray::number(i + 1); });
+  }
+  json += "]}\n";
+  ASSERT_GT(csv.size(), 4 << 20);
+
+  TRun run = Run({QStringLiteral("many.csv"), QStringLiteral("--requirements"), QStringLiteral("-o"),
+                  QStringLiteral("many-table.csv"), QStringLiteral("--weights")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Read(QStringLiteral("many-table.csv")) == csv);
+  run = Run({QStringLiteral("many.csv"), QStringLiteral("--requirements"), QStringLiteral("-o"), QStringLiteral("-"),
+             QStringLiteral("--weights")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.out == json);
+}
+
 TEST_F(RequirementsOutputTest, RefusalsKeepAnExistingOutputAndSayWhy) {
   const QString input = Write(QStringLiteral("loop.csv"), "Car;Wheel\nWheel;Hub\nHub;Wheel\n");
   Write(QStringLiteral("kept.csv"), "old\n");
