@@ -199,7 +199,7 @@ void TLvlGraph::UnregisterNode(TLvlGraphNode* node) {
   }
   node->olderSameCaption_ = nullptr;
   node->newerSameCaption_ = nullptr;
-  node->graph_ = nullptr;
+  node->inGraph_ = 0;
   StructureChanged(node, soRemove);
 }
 
@@ -252,8 +252,10 @@ void TLvlGraph::UnindexEdge(TLvlGraphEdge* edge) {
 }
 
 void TLvlGraph::CountEdgeListChange(const TLvlGraphNode* source, const TLvlGraphNode* target) {
-  if (source->graph_) ++source->graph_->edgeListSerial_;
-  if (target->graph_ && target->graph_ != source->graph_) ++target->graph_->edgeListSerial_;
+  TLvlGraph* sourceGraph = source->Graph();
+  TLvlGraph* targetGraph = target->Graph();
+  if (sourceGraph) ++sourceGraph->edgeListSerial_;
+  if (targetGraph && targetGraph != sourceGraph) ++targetGraph->edgeListSerial_;
 }
 
 TLvlGraphNode* TLvlGraph::CreateHiddenNode(int32_t levelIndex) {
