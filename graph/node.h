@@ -174,14 +174,17 @@ protected:
   TLvlGraphNode(TLvlGraph& graph, const std::string& caption, TLvlGraphLevel* level);
 
 private:
-  // What only some nodes use (a painted caption, an image, a place in the selection): kept
-  // apart, made on the first value other than the default, so that the hidden nodes of long
-  // edges (most nodes of a large graph) and the nodes of a layout that is never painted do
-  // not carry it.
+  // What only some nodes use (a painted caption, an image, a place in the selection, other
+  // nodes of a caption that folds alike): kept apart, made on the first value other than
+  // the default, so that the hidden nodes of long edges (most nodes of a large graph) and
+  // the nodes of a layout that is never painted do not carry it.
   struct TExtra {
     TRect32 captionRect;
     TLvlGraphNode* nextSelected = nullptr;
     TLvlGraphNode* prevSelected = nullptr;
+    // The graph's caption index: the nodes whose captions fold alike, newest first.
+    TLvlGraphNode* olderSameCaption = nullptr;
+    TLvlGraphNode* newerSameCaption = nullptr;
     int32_t imageEffect = 0;
     int32_t imageIndex = -1;
     int32_t overlayIndex = -1;
@@ -190,6 +193,8 @@ private:
     if (!extra_) extra_ = std::make_unique<TExtra>();
     return *extra_;
   }
+  TLvlGraphNode* OlderSameCaption() const { return extra_ ? extra_->olderSameCaption : nullptr; }
+  TLvlGraphNode* NewerSameCaption() const { return extra_ ? extra_->newerSameCaption : nullptr; }
 
   // Widest members first: a million nodes pay for every byte of padding. The graph is the
   // level's (a node is on a level from its construction on) while the node belongs to it.
@@ -197,9 +202,6 @@ private:
   TLvlList<TLvlGraphEdge*> inEdges_;
   TLvlList<TLvlGraphEdge*> outEdges_;
   TLvlGraphLevel* level_ = nullptr;
-  // The graph's caption index: the nodes whose captions fold alike, newest first.
-  TLvlGraphNode* olderSameCaption_ = nullptr;
-  TLvlGraphNode* newerSameCaption_ = nullptr;
   std::unique_ptr<TExtra> extra_;
   // 2^48 creations are far beyond any graph's life; the flags share the word.
   uint64_t serial_ : 48 = 0;
