@@ -109,8 +109,11 @@ TEST(ElementPoolTest, DerivedNodesAndEdgesOfOtherSizesAreFreedLikeTheGraphsOwn) 
   for (int i = 0; i < 2000; ++i) graph.GetEdge("part " + std::to_string(i % 700), "assembly " + std::to_string(i % 90), true);
   graph.SetLevelCount(2);
   graph.CreateHiddenNode(1);
-  for (TLvlGraphNode* node : graph.NodeList())
-    if (!node->Caption().empty()) ASSERT_EQ(static_cast<TTaggedNode*>(node)->tag, node->Caption() + " tag");
+  for (TLvlGraphNode* node : graph.NodeList()) {
+    if (!node->Caption().empty()) {
+      ASSERT_EQ(static_cast<TTaggedNode*>(node)->tag, node->Caption() + " tag");
+    }
+  }
   delete graph.GetNode("part 3", false);
   delete graph.GetNode("assembly 5", false)->InEdges(0);
   EXPECT_EQ(graph.GetNode("part 3", false), nullptr);
