@@ -15,7 +15,8 @@ namespace gozinto {
 /// address, so that a plain `delete` finds its way back from the object's address alone
 /// and an object costs no more than its size. Objects of other sizes (a derived class's) and
 /// those allocated without a pool live on the general heap, each in memory aligned like a
-/// chunk with a header saying so. A pool that is destroyed while objects are still alive
+/// chunk with a header saying so (the general allocator puts the space in front of such a
+/// block back on its free lists, but the blocks themselves lie at least a chunk apart). A pool that is destroyed while objects are still alive
 /// stays until the last of them is freed. Objects are aligned to 8 bytes. Not thread-safe,
 /// like the graph.
 class TElementPool {
