@@ -26,25 +26,36 @@ namespace gozinto {
 
 namespace {
 
-// The header before every object: its pool, or null for an object on the general heap. It
-// takes the place of the general allocator's own header, so a node or an edge costs what it
-// did; objects are aligned to 8 bytes (the model's classes need no more).
+// The header at the start of every chunk: its pool, or null for an object on the general
+// heap. Objects follow it, aligned to 8 bytes (the model's classes need no more).
 constexpr size_t kHeaderBytes = sizeof(void*);
 // A small graph takes a few kilobytes; the blocks grow to a size the general allocator still
 // serves from its heap (larger ones it maps afresh each time, and every page of a fresh
 // mapping faults in on first use), and once the pool holds a huge page's worth, blocks of
 // huge pages follow.
-constexpr size_t kFirstBlockBytes = 4096;
+constexpr size_t kFirstBlockBytes = TElementPool::kChunkBytes;
 constexpr size_t kLargestHeapBlockBytes = 64 * 1024;
+static_assert(kHugePageBytes % TElementPool::kChunkBytes == 0);
 
 size_t RoundUp(size_t value, size_t to) { return (value + to - 1) / to * to; }
 
-TElementPool*& Owner(void* slot) { return *static_cast<TElementPool**>(slot); }
+// The chunk an object lies in: its header tells the pool.
+TElementPool*& Owner(void* object) {
+  const auto address = reinterpret_cast<uintptr_t>(object);
+  return *reinterpret_cast<TElementPool**>(address & ~uintptr_t{TElementPool::kChunkBytes - 1});
+}
+
+void* AllocateBlock(size_t bytes) {
+  if (bytes >= kHugePageBytes) return AllocateHugePageBacked(bytes);
+  return std::aligned_alloc(TElementPool::kChunkBytes, bytes);
+}
 
 }  // namespace
 
 TElementPool::TElementPool(size_t objectBytes)
-    : slotBytes_(RoundUp(kHeaderBytes + objectBytes, kHeaderBytes)), nextBlockBytes_(kFirstBlockBytes) {}
+    : slotBytes_(RoundUp(objectBytes, kHeaderBytes)),
+      slotsPerChunk_((kChunkBytes - kHeaderBytes) / slotBytes_),
+      nextBlockBytes_(kFirstBlockBytes) {}
 
 TElementPool::~TElementPool() { ReleaseBlocks(); }
 
@@ -59,25 +70,46 @@ void TElementPool::Release(TElementPool* pool) {
 }
 
 void* TElementPool::Allocate(TElementPool* pool, size_t bytes) {
-  void* slot;
-  if (pool && RoundUp(kHeaderBytes + bytes, kHeaderBytes) == pool->slotBytes_) {
-    slot = pool->Take();
-  } else {
-    slot = ::operator new(kHeaderBytes + bytes);
-    pool = nullptr;
-  }
-  Owner(slot) = pool;
-  return static_cast<char*>(slot) + kHeaderBytes;
+  if (pool && pool->slotsPerChunk_ > 0 && RoundUp(bytes, kHeaderBytes) == pool->slotBytes_) return pool->Take();
+  // A chunk of its own, as large as the object needs: the object lies within its first
+  // kChunkBytes, so its header is found like any other. The general allocator hands the
+  // space in front of an aligned block back to its free lists.
+  void* chunk = ::operator new(kHeaderBytes + bytes, std::align_val_t{kChunkBytes});
+  *static_cast<TElementPool**>(chunk) = nullptr;
+  return static_cast<char*>(chunk) + kHeaderBytes;
 }
 
 void TElementPool::Free(void* object) {
   if (!object) return;
-  void* slot = static_cast<char*>(object) - kHeaderBytes;
-  TElementPool* pool = Owner(slot);
+  TElementPool* pool = Owner(object);
   if (pool)
-    pool->Put(slot);
+    pool->Put(object);
   else
-    ::operator delete(slot);
+    ::operator delete(static_cast<char*>(object) - kHeaderBytes, std::align_val_t{kChunkBytes});
+}
+
+void TElementPool::StartChunk() {
+  if (nextChunk_ == blockEnd_) {
+    const size_t bytes = nextBlockBytes_;
+    blocks_.reserve(blocks_.size() + 1);
+    void* block = AllocateBlock(bytes);
+    if (!block) throw std::bad_alloc();
+    blocks_.push_back({block, bytes});
+    nextChunk_ = static_cast<char*>(block);
+    blockEnd_ = nextChunk_ + bytes;
+    POOL_POISON(block, bytes);
+    heldBytes_ += bytes;
+    if (heldBytes_ >= kHugePageBytes)
+      nextBlockBytes_ = kHugePageBytes;
+    else if (nextBlockBytes_ < kLargestHeapBlockBytes)
+      nextBlockBytes_ *= 2;
+  }
+  char* chunk = nextChunk_;
+  nextChunk_ += kChunkBytes;
+  POOL_UNPOISON(chunk, kHeaderBytes);
+  *reinterpret_cast<TElementPool**>(chunk) = this;
+  next_ = chunk + kHeaderBytes;
+  end_ = next_ + slotsPerChunk_ * slotBytes_;
 }
 
 void* TElementPool::Take() {
@@ -87,21 +119,7 @@ void* TElementPool::Take() {
     POOL_UNPOISON(slot, slotBytes_);
     freeSlots_ = *static_cast<void**>(slot);
   } else {
-    if (next_ == end_) {
-      const size_t bytes = nextBlockBytes_ < slotBytes_ ? slotBytes_ : nextBlockBytes_;
-      blocks_.reserve(blocks_.size() + 1);
-      void* block = AllocateHugePageBacked(bytes);
-      if (!block) throw std::bad_alloc();
-      blocks_.push_back({block, bytes});
-      next_ = static_cast<char*>(block);
-      end_ = next_ + bytes / slotBytes_ * slotBytes_;
-      POOL_POISON(block, bytes);
-      heldBytes_ += bytes;
-      if (heldBytes_ >= kHugePageBytes)
-        nextBlockBytes_ = kHugePageBytes;
-      else if (nextBlockBytes_ < kLargestHeapBlockBytes)
-        nextBlockBytes_ *= 2;
-    }
+    if (next_ == end_) StartChunk();
     slot = next_;
     next_ += slotBytes_;
     POOL_UNPOISON(slot, slotBytes_);
@@ -129,7 +147,7 @@ void TElementPool::ReleaseBlocks() {
   }
   blocks_.clear();
   freeSlots_ = nullptr;
-  next_ = end_ = nullptr;
+  next_ = end_ = nextChunk_ = blockEnd_ = nullptr;
   nextBlockBytes_ = kFirstBlockBytes;
   heldBytes_ = 0;
 }

@@ -11,13 +11,19 @@ namespace gozinto {
 /// Memory for objects of one size, handed out from large blocks: creating a node or an edge
 /// costs a pointer bump instead of a trip through the general allocator, the objects of a
 /// graph read in order lie side by side, and a graph that is cleared returns whole blocks at
-/// once. Every object carries its pool's address just before it, so that a plain `delete`
-/// finds its way back; objects of other sizes (a derived class's) get the same header with no
-/// pool and live on the general heap. A pool that is destroyed while objects are still alive
+/// once. The blocks are made of chunks aligned to kChunkBytes, each starting with its pool's
+/// address, so that a plain `delete` finds its way back from the object's address alone
+/// and an object costs no more than its size. Objects of other sizes (a derived class's) and
+/// those allocated without a pool live on the general heap, each in memory aligned like a
+/// chunk with a header saying so (the general allocator puts the space in front of such a
+/// block back on its free lists, but the blocks themselves lie at least a chunk apart). A pool that is destroyed while objects are still alive
 /// stays until the last of them is freed. Objects are aligned to 8 bytes. Not thread-safe,
 /// like the graph.
 class TElementPool {
 public:
+  /// The alignment and size of a chunk.
+  static constexpr size_t kChunkBytes = 4096;
+
   /// A pool for objects of `objectBytes` bytes.
   static TElementPool* Create(size_t objectBytes);
   /// Destroys the pool once nothing allocated from it is alive any more.
@@ -36,16 +42,20 @@ private:
   ~TElementPool();
   void* Take();
   void Put(void* slot);
+  void StartChunk();
   void ReleaseBlocks();
 
   size_t slotBytes_;
+  size_t slotsPerChunk_;
   size_t live_ = 0;
   bool released_ = false;
   // The free slots, linked through their first word.
   void* freeSlots_ = nullptr;
-  // The unused end of the newest block.
+  // The unused end of the newest chunk, and the chunks of the newest block not yet started.
   char* next_ = nullptr;
   char* end_ = nullptr;
+  char* nextChunk_ = nullptr;
+  char* blockEnd_ = nullptr;
   size_t nextBlockBytes_;
   size_t heldBytes_ = 0;
   struct TBlock {

@@ -144,8 +144,20 @@ TLvlGraphNode* TLvlGraph::NewestWithCaption(std::string_view caption, uint64_t h
       if (SameCaption(nodes_[i]->Caption(), caption, false)) return nodes_[i];
     return nullptr;
   }
+  if (caption.empty()) [[unlikely]]
+    return NewestWithEmptyCaption();
   return captionIndex_.Find(
       hash, [caption](const TLvlGraphNode* node) { return SameCaption(node->Caption(), caption, false); });
+}
+
+TLvlGraphNode* TLvlGraph::NewestWithEmptyCaption() const {
+  if (!newestEmptyCaptionKnown_) {
+    newestEmptyCaption_ = nullptr;
+    for (int32_t i = NodeCount() - 1; i >= 0 && !newestEmptyCaption_; --i)
+      if (nodes_[i]->Caption().empty()) newestEmptyCaption_ = nodes_[i];
+    newestEmptyCaptionKnown_ = true;
+  }
+  return newestEmptyCaption_;
 }
 
 TLvlGraphNode* TLvlGraph::GetNode(std::string_view caption, bool createIfNotExists) {
@@ -155,7 +167,7 @@ TLvlGraphNode* TLvlGraph::GetNode(std::string_view caption, bool createIfNotExis
 TLvlGraphNode* TLvlGraph::GetHashedNode(std::string_view caption, uint64_t hash, bool createIfNotExists) {
   TLvlGraphNode* newest = NewestWithCaption(caption, hash);
   if (newest && !caseSensitive_) return newest;
-  for (TLvlGraphNode* node = newest; node; node = node->olderSameCaption_)
+  for (TLvlGraphNode* node = newest; node; node = node->OlderSameCaption())
     if (node->Caption() == caption) return node;
   if (!createIfNotExists) return nullptr;
   if (LevelCount() == 0) SetLevelCount(1);
@@ -172,10 +184,13 @@ TLvlGraphNode* TLvlGraph::AddNode(std::unique_ptr<TLvlGraphNode> owned, uint64_t
   TLvlGraphNode* node = owned.release();
   node->serial_ = nextNodeSerial_++;
   nodes_.Add(node);
-  if (newest) {
+  if (node->Caption().empty()) {
+    newestEmptyCaption_ = node;
+    newestEmptyCaptionKnown_ = true;
+  } else if (newest) {
     if (!clearing_) captionIndex_.Replace(newest, hash, node);
-    newest->newerSameCaption_ = node;
-    node->olderSameCaption_ = newest;
+    newest->Extra().newerSameCaption = node;
+    node->Extra().olderSameCaption = newest;
   } else if (!clearing_) {
     captionIndex_.Insert(node, hash);
   }
@@ -185,21 +200,27 @@ TLvlGraphNode* TLvlGraph::AddNode(std::unique_ptr<TLvlGraphNode> owned, uint64_t
 
 void TLvlGraph::UnregisterNode(TLvlGraphNode* node) {
   if (!nodes_.Remove(node)) return;
-  TLvlGraphNode* older = node->olderSameCaption_;
-  TLvlGraphNode* newer = node->newerSameCaption_;
-  if (older) older->newerSameCaption_ = newer;
-  if (newer) {
-    newer->olderSameCaption_ = older;
-  } else if (!clearing_) {
-    const uint64_t hash = CaptionHash(node->Caption());
-    if (older)
-      captionIndex_.Replace(node, hash, older);
-    else
-      captionIndex_.Erase(node, hash);
+  if (node->Caption().empty()) {
+    if (node == newestEmptyCaption_) {
+      newestEmptyCaption_ = nullptr;
+      newestEmptyCaptionKnown_ = false;
+    }
+  } else {
+    TLvlGraphNode* older = node->OlderSameCaption();
+    TLvlGraphNode* newer = node->NewerSameCaption();
+    if (older) older->extra_->newerSameCaption = newer;
+    if (newer) {
+      newer->extra_->olderSameCaption = older;
+    } else if (!clearing_) {
+      const uint64_t hash = CaptionHash(node->Caption());
+      if (older)
+        captionIndex_.Replace(node, hash, older);
+      else
+        captionIndex_.Erase(node, hash);
+    }
+    if (node->extra_) node->extra_->olderSameCaption = node->extra_->newerSameCaption = nullptr;
   }
-  node->olderSameCaption_ = nullptr;
-  node->newerSameCaption_ = nullptr;
-  node->graph_ = nullptr;
+  node->inGraph_ = 0;
   StructureChanged(node, soRemove);
 }
 
@@ -252,13 +273,17 @@ void TLvlGraph::UnindexEdge(TLvlGraphEdge* edge) {
 }
 
 void TLvlGraph::CountEdgeListChange(const TLvlGraphNode* source, const TLvlGraphNode* target) {
-  if (source->graph_) ++source->graph_->edgeListSerial_;
-  if (target->graph_ && target->graph_ != source->graph_) ++target->graph_->edgeListSerial_;
+  TLvlGraph* sourceGraph = source->Graph();
+  TLvlGraph* targetGraph = target->Graph();
+  if (sourceGraph) ++sourceGraph->edgeListSerial_;
+  if (targetGraph && targetGraph != sourceGraph) ++targetGraph->edgeListSerial_;
 }
 
 TLvlGraphNode* TLvlGraph::CreateHiddenNode(int32_t levelIndex) {
   std::unique_ptr<TLvlGraphNode> node = NodeFactory(*this, std::string(), levels_[levelIndex]);
   node->SetVisible(false);
+  // The empty caption needs no lookup; a derived factory may caption the node otherwise.
+  if (node->Caption().empty()) return AddNode(std::move(node), 0, nullptr);
   const uint64_t hash = CaptionHash(node->Caption());
   TLvlGraphNode* newest = NewestWithCaption(node->Caption(), hash);
   return AddNode(std::move(node), hash, newest);

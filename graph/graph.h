@@ -234,6 +234,7 @@ private:
   }
   // The newest node whose caption folds like `caption` (of hash CaptionHash(caption)).
   TLvlGraphNode* NewestWithCaption(std::string_view caption, uint64_t hash) const;
+  TLvlGraphNode* NewestWithEmptyCaption() const;
   // Appends a node created with the caption of `hash`; `newest` is NewestWithCaption for it.
   TLvlGraphNode* AddNode(std::unique_ptr<TLvlGraphNode> node, uint64_t hash, TLvlGraphNode* newest);
   void UnregisterNode(TLvlGraphNode* node);
@@ -269,8 +270,13 @@ private:
   bool clearing_ = false;
 
   // Indexes beside the ordered lists. Caption index: per folded caption the newest node
-  // with it, the head of the chain TLvlGraphNode::olderSameCaption_ runs through in reverse
-  // creation order, so the head is what a scan of Nodes from the end finds first.
+  // with it, the head of the chain TLvlGraphNode::OlderSameCaption runs through in reverse
+  // creation order, so the head is what a scan of Nodes from the end finds first. The empty
+  // caption is the hidden nodes', most nodes of a large graph: those are neither indexed
+  // nor chained, only the newest is remembered; once it is gone, the next lookup of the
+  // empty caption scans Nodes from the end.
+  mutable TLvlGraphNode* newestEmptyCaption_ = nullptr;
+  mutable bool newestEmptyCaptionKnown_ = true;
   struct TCaptionHashOf {
     uint64_t operator()(const TLvlGraphNode* node) const;
   };

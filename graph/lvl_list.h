@@ -31,7 +31,10 @@ namespace gozinto {
 ///
 /// Every node carries two lists and most of them hold one edge or none (a hidden node has
 /// one in and one out): a list of at most one entry keeps it in place of the storage pointer
-/// and allocates nothing, and the list itself is 24 bytes where a vector and its gap took 32.
+/// and allocates nothing, and the list itself is 16 bytes. A gap only ever exists in a list
+/// with storage of its own (removing the one entry kept in place leaves an empty list), so
+/// where it lies is kept in a header in front of that storage, and a bit of the capacity
+/// says whether there is one: a list without a gap never reads the header.
 template <class T>
 class TLvlList {
   static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(T*), "references only");
@@ -58,9 +61,9 @@ public:
   ~TLvlList() { FreeStorage(); }
 
   /// The number of entries.
-  int32_t Count() const { return static_cast<int32_t>(used_ - gapSize_); }
+  int32_t Count() const { return static_cast<int32_t>(count_); }
   /// Whether the list has no entry.
-  bool Empty() const { return used_ == gapSize_; }
+  bool Empty() const { return count_ == 0; }
 
   /// The entry at `index`; raises `List index (<index>) out of bounds` outside 0 .. Count - 1.
   T operator[](int64_t index) const {
@@ -70,19 +73,22 @@ public:
 
   /// Appends `item` at the end.
   void Add(T item) {
-    if (used_ == capacity_) Grow(used_ + 1);
-    Data()[used_++] = item;
+    const size_t used = Used();
+    if (used == Capacity()) Grow(used + 1);
+    Data()[used] = item;
+    ++count_;
   }
 
   /// The position of the first occurrence of `item`, -1 when there is none.
   int32_t IndexOf(T item) const {
     const T* items = Data();
-    const T* gapBegin = items + gapAt_;
+    const TGap gap = HasGap() ? GapHeader() : TGap{count_, 0};
+    const T* gapBegin = items + gap.at;
     const T* it = std::find(items, gapBegin, item);
     if (it != gapBegin) return static_cast<int32_t>(it - items);
-    const T* end = items + used_;
-    it = std::find(gapBegin + gapSize_, end, item);
-    return it == end ? -1 : static_cast<int32_t>(it - items - gapSize_);
+    const T* end = items + count_ + gap.size;
+    it = std::find(gapBegin + gap.size, end, item);
+    return it == end ? -1 : static_cast<int32_t>(it - items - gap.size);
   }
 
   /// Removes the one occurrence of an item the list holds at most once; false when it is
@@ -91,7 +97,7 @@ public:
   bool Remove(T item) {
     const T* items = Data();
     const size_t count = static_cast<size_t>(Count());
-    const size_t center = gapSize_ ? gapAt_ : count;
+    const size_t center = HasGap() ? GapHeader().at : count;
     for (size_t distance = 0; distance < count; ++distance) {
       if (distance < center && items[center - 1 - distance] == item) {
         EraseAt(center - 1 - distance);
@@ -111,7 +117,7 @@ public:
   void Move(int32_t from, int32_t to) {
     if (from < 0 || from >= Count()) RaiseListIndexError(from);
     if (to < 0 || to >= Count()) RaiseListIndexError(to);
-    if (gapSize_ != 0) CloseGap();
+    if (HasGap()) CloseGap();
     T* items = Data();
     if (from < to)
       std::rotate(items + from, items + from + 1, items + to + 1);
@@ -138,116 +144,139 @@ public:
   /// @}
   /// The entries in list order; changing the list invalidates the view.
   std::span<const T> Items() const {
-    if (gapSize_ != 0) [[unlikely]]
+    if (HasGap()) [[unlikely]]
       CloseGap();
-    return {Data(), used_};
+    return {Data(), count_};
   }
 
   /// Replaces the whole content in one step (for writing back a computed order), in
   /// storage of exactly its size.
   void Assign(std::vector<T> items) {
     FreeStorage();
+    if (items.size() > kMaxCapacity) throw std::bad_alloc();
     if (items.size() > 1) {
-      heap_ = static_cast<T*>(std::malloc(items.size() * sizeof(T)));
-      if (!heap_) throw std::bad_alloc();
+      heap_ = AllocateStorage(items.size());
       std::memcpy(heap_, items.data(), items.size() * sizeof(T));
     } else if (items.size() == 1) {
       one_ = items[0];
     }
-    used_ = capacity_ = static_cast<uint32_t>(items.size());
-    capacity_ = std::max<uint32_t>(capacity_, 1);
+    count_ = static_cast<uint32_t>(items.size());
+    capacity_ = std::max<uint32_t>(count_, 1);
   }
   /// Removes every entry and gives the storage back.
   void Clear() { Assign({}); }
 
 private:
+  // Where the unused slots of a gap begin and how many there are.
+  struct TGap {
+    uint32_t at;
+    uint32_t size;
+  };
+  // The header in front of a list's own storage. The general allocator rounds a block of
+  // 2^k pointers and its own word up to 16 bytes anyway: the header takes that place.
+  static constexpr size_t kHeaderBytes = sizeof(TGap);
+  static_assert(kHeaderBytes % alignof(T) == 0);
+  static constexpr uint32_t kGapBit = uint32_t{1} << 31;
+  static constexpr size_t kMaxCapacity = kGapBit - 1;
+
   // With a capacity of one the entry is stored in place of the pointer to the storage.
-  bool Inline() const { return capacity_ <= 1; }
+  size_t Capacity() const { return capacity_ & ~kGapBit; }
+  bool Inline() const { return Capacity() <= 1; }
+  bool HasGap() const { return (capacity_ & kGapBit) != 0; }
   T* Data() { return Inline() ? &one_ : heap_; }
   const T* Data() const { return Inline() ? &one_ : heap_; }
+  TGap& GapHeader() const { return *reinterpret_cast<TGap*>(reinterpret_cast<char*>(heap_) - kHeaderBytes); }
+  // Slots in use, entries and gap together.
+  size_t Used() const { return HasGap() ? count_ + GapHeader().size : count_; }
 
-  size_t Slot(size_t index) const { return index < gapAt_ ? index : index + gapSize_; }
+  size_t Slot(size_t index) const {
+    if (!HasGap()) return index;
+    const TGap gap = GapHeader();
+    return index < gap.at ? index : index + gap.size;
+  }
+
+  static T* AllocateStorage(size_t capacity) {
+    void* block = std::malloc(kHeaderBytes + capacity * sizeof(T));
+    if (!block) throw std::bad_alloc();
+    return reinterpret_cast<T*>(static_cast<char*>(block) + kHeaderBytes);
+  }
+  static void FreeStorage(T* storage) { std::free(reinterpret_cast<char*>(storage) - kHeaderBytes); }
 
   // Doubles the storage (as a vector grows), moving the entries out of place when they
-  // were stored there.
+  // were stored there. The header (and so the gap) moves with the storage.
   void Grow(size_t needed) {
-    size_t capacity = std::max<size_t>(capacity_, 1);
+    size_t capacity = std::max<size_t>(Capacity(), 1);
     while (capacity < needed) capacity *= 2;
     if (capacity <= 1) return;
-    if (capacity > UINT32_MAX) throw std::bad_alloc();
+    if (needed > kMaxCapacity) throw std::bad_alloc();
+    capacity = std::min(capacity, kMaxCapacity);
     T* grown;
     if (Inline()) {
-      grown = static_cast<T*>(std::malloc(capacity * sizeof(T)));
-      if (!grown) throw std::bad_alloc();
-      if (used_ != 0) grown[0] = one_;
+      grown = AllocateStorage(capacity);
+      if (count_ != 0) grown[0] = one_;
     } else {
-      grown = static_cast<T*>(std::realloc(heap_, capacity * sizeof(T)));
-      if (!grown) throw std::bad_alloc();
+      void* block = std::realloc(reinterpret_cast<char*>(heap_) - kHeaderBytes, kHeaderBytes + capacity * sizeof(T));
+      if (!block) throw std::bad_alloc();
+      grown = reinterpret_cast<T*>(static_cast<char*>(block) + kHeaderBytes);
     }
     heap_ = grown;
-    capacity_ = static_cast<uint32_t>(capacity);
+    capacity_ = static_cast<uint32_t>(capacity) | (capacity_ & kGapBit);
   }
 
   void FreeStorage() {
-    if (!Inline()) std::free(heap_);
+    if (!Inline()) FreeStorage(heap_);
     heap_ = nullptr;
-    used_ = gapAt_ = gapSize_ = 0;
+    count_ = 0;
     capacity_ = 1;
   }
 
   void Take(TLvlList& other) {
     heap_ = other.heap_;
-    used_ = other.used_;
+    count_ = other.count_;
     capacity_ = other.capacity_;
-    gapAt_ = other.gapAt_;
-    gapSize_ = other.gapSize_;
     other.heap_ = nullptr;
-    other.used_ = other.gapAt_ = other.gapSize_ = 0;
+    other.count_ = 0;
     other.capacity_ = 1;
   }
 
   // Out of line: only the first whole-list view after removals pays for it.
   [[gnu::noinline]] void CloseGap() const {
     T* items = const_cast<TLvlList*>(this)->Data();
-    std::copy(items + gapAt_ + gapSize_, items + used_, items + gapAt_);
-    used_ -= gapSize_;
-    gapAt_ = 0;
-    gapSize_ = 0;
+    const TGap gap = GapHeader();
+    std::copy(items + gap.at + gap.size, items + count_ + gap.size, items + gap.at);
+    capacity_ &= ~kGapBit;
   }
 
   // Moves the gap to `index` (shifting only the entries between the old place and the new)
   // and widens it over the entry there.
   void EraseAt(size_t index) {
-    T* items = Data();
-    if (gapSize_ == 0) {
-      gapAt_ = static_cast<uint32_t>(index);
-    } else if (index < gapAt_) {
-      std::move_backward(items + index + 1, items + gapAt_, items + gapAt_ + gapSize_);
-      gapAt_ = static_cast<uint32_t>(index);
-    } else {
-      std::move(items + gapAt_ + gapSize_, items + index + gapSize_, items + gapAt_);
-      gapAt_ = static_cast<uint32_t>(index);
-    }
-    ++gapSize_;
+    --count_;
     // A gap at the very end is no gap: the storage just ends earlier.
-    if (gapAt_ + gapSize_ == used_) {
-      used_ = gapAt_;
-      gapAt_ = 0;
-      gapSize_ = 0;
+    if (!HasGap()) {
+      if (index == count_) return;
+      GapHeader() = {static_cast<uint32_t>(index), 1};
+      capacity_ |= kGapBit;
+      return;
     }
+    T* items = Data();
+    TGap& gap = GapHeader();
+    if (index < gap.at)
+      std::move_backward(items + index + 1, items + gap.at, items + gap.at + gap.size);
+    else
+      std::move(items + gap.at + gap.size, items + index + gap.size, items + gap.at);
+    gap.at = static_cast<uint32_t>(index);
+    ++gap.size;
+    if (gap.at == count_) capacity_ &= ~kGapBit;
   }
 
   union {
     T* heap_ = nullptr;
     T one_;
   };
-  // Slots in use, entries and gap together, and slots allocated (at least one: the place
-  // of the storage pointer). Lists hold fewer than 2^31 entries.
-  mutable uint32_t used_ = 0;
-  uint32_t capacity_ = 1;
-  // Where the unused slots begin (meaningful only with a gap) and how many there are.
-  mutable uint32_t gapAt_ = 0;
-  mutable uint32_t gapSize_ = 0;
+  // The entries, and the slots allocated (at least one: the place of the storage pointer)
+  // with kGapBit set while there is a gap. Lists hold fewer than 2^31 entries.
+  uint32_t count_ = 0;
+  mutable uint32_t capacity_ = 1;
 };
 
 }  // namespace gozinto

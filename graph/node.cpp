@@ -19,8 +19,13 @@ void TLvlGraphNode::operator delete(void* object) { TElementPool::Free(object); 
 void TLvlGraphNode::operator delete(void* object, TElementPool*) { TElementPool::Free(object); }
 
 TLvlGraphNode::TLvlGraphNode(TLvlGraph& graph, const std::string& caption, TLvlGraphLevel* level)
-    : caption_(caption), graph_(&graph) {
-  SetLevel(level);
+    : caption_(caption) {
+  if (!level) throw ELvlGraphError("node needs a level");
+  if (level->Graph() != &graph) throw ELvlGraphError("wrong graph");
+  level_ = level;
+  level->nodes_.Add(this);
+  ++graph.nodeOrderSerial_;
+  GeometryChanged();
 }
 
 TLvlGraphNode::~TLvlGraphNode() {
@@ -28,10 +33,11 @@ TLvlGraphNode::~TLvlGraphNode() {
   // A self-loop leaves both lists with its first deletion, from InEdges.
   while (InEdgeCount() > 0) delete inEdges_.Last();
   while (OutEdgeCount() > 0) delete outEdges_.Last();
-  if (level_) level_->nodes_.Remove(this);
-  if (graph_) {
-    ++graph_->nodeOrderSerial_;
-    graph_->UnregisterNode(this);
+  TLvlGraph* graph = Graph();
+  level_->nodes_.Remove(this);
+  if (graph) {
+    ++graph->nodeOrderSerial_;
+    graph->UnregisterNode(this);
   }
 }
 
@@ -42,9 +48,9 @@ void TLvlGraphNode::SetColor(TColor16 value) {
 }
 
 void TLvlGraphNode::SetVisible(bool value) {
-  if (value == visible_) return;
+  if (value == Visible()) return;
   visible_ = value;
-  if (graph_) ++graph_->nodeOrderSerial_;
+  if (TLvlGraph* graph = Graph()) ++graph->nodeOrderSerial_;
   GeometryChanged();
   Invalidate();
 }
@@ -57,21 +63,22 @@ void TLvlGraphNode::SetDrawSize(int32_t value) {
 }
 
 void TLvlGraphNode::SetSelected(bool value) {
-  if (value == selected_) {
-    if (graph_ && value && graph_->LastSelected() != this) {
-      graph_->UnlinkSelected(this);
-      graph_->AppendSelected(this);
-      graph_->SelectionChanged();
+  TLvlGraph* graph = Graph();
+  if (value == Selected()) {
+    if (graph && value && graph->LastSelected() != this) {
+      graph->UnlinkSelected(this);
+      graph->AppendSelected(this);
+      graph->SelectionChanged();
     }
     return;
   }
   selected_ = value;
-  if (!graph_) return;
+  if (!graph) return;
   if (value)
-    graph_->AppendSelected(this);
+    graph->AppendSelected(this);
   else
-    graph_->UnlinkSelected(this);
-  graph_->SelectionChanged();
+    graph->UnlinkSelected(this);
+  graph->SelectionChanged();
 }
 
 int32_t TLvlGraphNode::IndexOfInEdge(const TLvlGraphNode* source) const {
@@ -81,7 +88,7 @@ int32_t TLvlGraphNode::IndexOfInEdge(const TLvlGraphNode* source) const {
 }
 
 TLvlGraphEdge* TLvlGraphNode::FindInEdge(const TLvlGraphNode* source) const {
-  if (graph_) return graph_->FindIndexedEdge(source, this);
+  if (TLvlGraph* graph = Graph()) return graph->FindIndexedEdge(source, this);
   int32_t index = IndexOfInEdge(source);
   return index < 0 ? nullptr : inEdges_[index];
 }
@@ -93,19 +100,20 @@ int32_t TLvlGraphNode::IndexOfOutEdge(const TLvlGraphNode* target) const {
 }
 
 TLvlGraphEdge* TLvlGraphNode::FindOutEdge(const TLvlGraphNode* target) const {
-  if (graph_) return graph_->FindIndexedEdge(this, target);
+  if (TLvlGraph* graph = Graph()) return graph->FindIndexedEdge(this, target);
   int32_t index = IndexOfOutEdge(target);
   return index < 0 ? nullptr : outEdges_[index];
 }
 
 void TLvlGraphNode::SetLevel(TLvlGraphLevel* level) {
   if (!level) throw ELvlGraphError("node needs a level");
-  if (level->Graph() != graph_) throw ELvlGraphError("wrong graph");
+  TLvlGraph* graph = Graph();
+  if (level->Graph() != graph) throw ELvlGraphError("wrong graph");
   if (level == level_) return;
-  if (level_) level_->nodes_.Remove(this);
+  level_->nodes_.Remove(this);
   level_ = level;
   level->nodes_.Add(this);
-  if (graph_) ++graph_->nodeOrderSerial_;
+  if (graph) ++graph->nodeOrderSerial_;
   GeometryChanged();
 }
 
@@ -117,17 +125,17 @@ void TLvlGraphNode::SetDrawPosition(int32_t value) {
 void TLvlGraphNode::SetCaptionRect(TRect32 value) {
   if (value == CaptionRect()) return;
   Extra().captionRect = value;
-  if (graph_) ++graph_->captionRectSerial_;
+  if (TLvlGraph* graph = Graph()) ++graph->captionRectSerial_;
 }
 
 void TLvlGraphNode::GeometryChanged() {
-  if (graph_) ++graph_->geometrySerial_;
+  if (TLvlGraph* graph = Graph()) ++graph->geometrySerial_;
 }
 
 void TLvlGraphNode::SetIndexInLevel(int32_t index) { level_->MoveNode(this, index); }
 
 void TLvlGraphNode::Invalidate() {
-  if (graph_) graph_->Invalidate();
+  if (TLvlGraph* graph = Graph()) graph->Invalidate();
 }
 
 }  // namespace gozinto

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "color.h"
+#include "level.h"
 #include "lvl_list.h"
 #include "types.h"
 
@@ -35,7 +36,7 @@ public:
   /// The caption given at creation; empty for hidden nodes.
   const std::string& Caption() const { return caption_; }
   /// The owning graph; null once the node has left it during its destruction.
-  TLvlGraph* Graph() const { return graph_; }
+  TLvlGraph* Graph() const { return inGraph_ ? level_->Graph() : nullptr; }
   /// Creation serial number: the node's identity for ordered node sets.
   uint64_t Serial() const { return serial_; }
 
@@ -47,7 +48,7 @@ public:
   /// @{
   /// False for the hidden nodes that carry long edges through levels: they are not drawn.
   /// A change asks for a repaint.
-  bool Visible() const { return visible_; }
+  bool Visible() const { return visible_ != 0; }
   void SetVisible(bool value);
   /// @}
   /// @{
@@ -57,7 +58,7 @@ public:
   void SetDrawSize(int32_t value);
   /// @}
   /// Whether the node is in the graph's selection list.
-  bool Selected() const { return selected_; }
+  bool Selected() const { return selected_ != 0; }
   /// Appends the node to the selection list (true) or takes it out (false), then asks for a
   /// repaint and fires the graph's OnSelectionChanged. Setting the same value does nothing,
   /// except that reselecting a selected node that is not the last selected moves it to the
@@ -173,14 +174,17 @@ protected:
   TLvlGraphNode(TLvlGraph& graph, const std::string& caption, TLvlGraphLevel* level);
 
 private:
-  // What only some nodes use (a painted caption, an image, a place in the selection): kept
-  // apart, made on the first value other than the default, so that the hidden nodes of long
-  // edges (most nodes of a large graph) and the nodes of a layout that is never painted do
-  // not carry it.
+  // What only some nodes use (a painted caption, an image, a place in the selection, other
+  // nodes of a caption that folds alike): kept apart, made on the first value other than
+  // the default, so that the hidden nodes of long edges (most nodes of a large graph) and
+  // the nodes of a layout that is never painted do not carry it.
   struct TExtra {
     TRect32 captionRect;
     TLvlGraphNode* nextSelected = nullptr;
     TLvlGraphNode* prevSelected = nullptr;
+    // The graph's caption index: the nodes whose captions fold alike, newest first.
+    TLvlGraphNode* olderSameCaption = nullptr;
+    TLvlGraphNode* newerSameCaption = nullptr;
     int32_t imageEffect = 0;
     int32_t imageIndex = -1;
     int32_t overlayIndex = -1;
@@ -189,25 +193,26 @@ private:
     if (!extra_) extra_ = std::make_unique<TExtra>();
     return *extra_;
   }
+  TLvlGraphNode* OlderSameCaption() const { return extra_ ? extra_->olderSameCaption : nullptr; }
+  TLvlGraphNode* NewerSameCaption() const { return extra_ ? extra_->newerSameCaption : nullptr; }
 
-  // Widest members first: a million nodes pay for every byte of padding.
+  // Widest members first: a million nodes pay for every byte of padding. The graph is the
+  // level's (a node is on a level from its construction on) while the node belongs to it.
   std::string caption_;
   TLvlList<TLvlGraphEdge*> inEdges_;
   TLvlList<TLvlGraphEdge*> outEdges_;
-  TLvlGraph* graph_;
   TLvlGraphLevel* level_ = nullptr;
-  // The graph's caption index: the nodes whose captions fold alike, newest first.
-  TLvlGraphNode* olderSameCaption_ = nullptr;
-  TLvlGraphNode* newerSameCaption_ = nullptr;
   std::unique_ptr<TExtra> extra_;
-  uint64_t serial_ = 0;
+  // 2^48 creations are far beyond any graph's life; the flags share the word.
+  uint64_t serial_ : 48 = 0;
+  uint64_t inGraph_ : 1 = 1;
+  uint64_t selected_ : 1 = 0;
+  uint64_t visible_ : 1 = 1;
   TColor16 color_;
   int32_t drawSize_ = 1;
   int32_t drawPosition_ = 0;
   float inWeight_ = 0;
   float outWeight_ = 0;
-  bool selected_ = false;
-  bool visible_ = true;
 };
 
 }  // namespace gozinto

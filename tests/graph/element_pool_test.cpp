@@ -56,6 +56,71 @@ TEST(ElementPoolTest, SlotsAreReusedAndOtherSizesLiveOnTheHeap) {
   TElementPool::Release(pool);
 }
 
+// Objects are found back from their address alone (the header at the start of their chunk):
+// every size must keep clear of the headers and of the chunks' ends, whether a chunk holds
+// hundreds of objects, a few, or (larger than a chunk) none, when they go to the heap.
+TEST(ElementPoolTest, ObjectsOfEverySizeStayInsideTheirChunksAndFindTheirWayBack) {
+  const size_t sizes[] = {8, 40, 120, 168, 2040, 2048, TElementPool::kChunkBytes - 8, TElementPool::kChunkBytes,
+                          3 * TElementPool::kChunkBytes};
+  for (size_t bytes : sizes) {
+    SCOPED_TRACE(bytes);
+    TElementPool* pool = TElementPool::Create(bytes);
+    std::vector<unsigned char*> objects;
+    for (int i = 0; i < 300; ++i) {
+      auto* object = static_cast<unsigned char*>(TElementPool::Allocate(pool, bytes));
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(object) % 8, 0u);
+      std::memset(object, i & 0xFF, bytes);
+      objects.push_back(object);
+    }
+    // Writing every byte of every object disturbed no other object.
+    for (size_t i = 0; i < objects.size(); ++i) {
+      ASSERT_EQ(objects[i][0], i & 0xFF);
+      ASSERT_EQ(objects[i][bytes - 1], i & 0xFF);
+    }
+    const bool pooled = bytes + 8 <= TElementPool::kChunkBytes;
+    EXPECT_EQ(pool->Live(), pooled ? objects.size() : 0u);
+    for (size_t i = 0; i < objects.size(); i += 2) TElementPool::Free(objects[i]);
+    EXPECT_EQ(pool->Live(), pooled ? objects.size() / 2 : 0u);
+    for (size_t i = 1; i < objects.size(); i += 2) TElementPool::Free(objects[i]);
+    EXPECT_EQ(pool->Live(), 0u);
+    TElementPool::Release(pool);
+  }
+}
+
+// A graph whose factories create nodes and edges of derived classes (larger ones, on the
+// general heap) deletes and clears them like its own.
+TEST(ElementPoolTest, DerivedNodesAndEdgesOfOtherSizesAreFreedLikeTheGraphsOwn) {
+  struct TTaggedNode : TLvlGraphNode {
+    TTaggedNode(TLvlGraph& graph, const std::string& caption, TLvlGraphLevel* level)
+        : TLvlGraphNode(graph, caption, level), tag(caption + " tag") {}
+    std::string tag;
+  };
+  struct TTaggedEdge : TLvlGraphEdge {
+    TTaggedEdge(TLvlGraphNode* source, TLvlGraphNode* target) : TLvlGraphEdge(source, target) {}
+    char payload[100] = {};
+  };
+  TLvlGraph graph;
+  graph.NodeFactory = [](TLvlGraph& owner, const std::string& caption, TLvlGraphLevel* level) {
+    return std::unique_ptr<TLvlGraphNode>(new TTaggedNode(owner, caption, level));
+  };
+  graph.EdgeFactory = [](TLvlGraphNode* source, TLvlGraphNode* target) {
+    return std::unique_ptr<TLvlGraphEdge>(new TTaggedEdge(source, target));
+  };
+  for (int i = 0; i < 2000; ++i) graph.GetEdge("part " + std::to_string(i % 700), "assembly " + std::to_string(i % 90), true);
+  graph.SetLevelCount(2);
+  graph.CreateHiddenNode(1);
+  for (TLvlGraphNode* node : graph.NodeList()) {
+    if (!node->Caption().empty()) {
+      ASSERT_EQ(static_cast<TTaggedNode*>(node)->tag, node->Caption() + " tag");
+    }
+  }
+  delete graph.GetNode("part 3", false);
+  delete graph.GetNode("assembly 5", false)->InEdges(0);
+  EXPECT_EQ(graph.GetNode("part 3", false), nullptr);
+  graph.Clear();
+  EXPECT_EQ(graph.NodeCount(), 0);
+}
+
 TEST(ElementPoolTest, APoolReleasedWithLiveObjectsLastsUntilTheLastIsFreed) {
   TElementPool* pool = TElementPool::Create(24);
   void* first = TElementPool::Allocate(pool, 24);
