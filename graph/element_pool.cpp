@@ -1,6 +1,7 @@
 #include "graph/element_pool.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include "graph/huge_pages.h"
@@ -45,6 +46,21 @@ TElementPool*& Owner(void* object) {
   return *reinterpret_cast<TElementPool**>(address & ~uintptr_t{TElementPool::kChunkBytes - 1});
 }
 
+// Objects of a size their graph's pool does not serve (a derived class's, made by a factory
+// with a plain `new`) come from pools shared by the whole process, one per size, so that
+// such an object costs its size and not a chunk of its own. Graphs on different threads
+// (the viewer reads into a graph of its own on a worker) may make and free them at once.
+struct TSharedPools {
+  std::mutex lock;
+  std::vector<TElementPool*> pools;
+};
+
+TSharedPools& SharedPools() {
+  // Never destroyed: objects may outlive every static destructor.
+  static auto* shared = new TSharedPools;
+  return *shared;
+}
+
 void* AllocateBlock(size_t bytes) {
   if (bytes >= kHugePageBytes) return AllocateHugePageBacked(bytes);
   return std::aligned_alloc(TElementPool::kChunkBytes, bytes);
@@ -70,7 +86,21 @@ void TElementPool::Release(TElementPool* pool) {
 }
 
 void* TElementPool::Allocate(TElementPool* pool, size_t bytes) {
-  if (pool && pool->slotsPerChunk_ > 0 && RoundUp(bytes, kHeaderBytes) == pool->slotBytes_) return pool->Take();
+  const size_t slotBytes = RoundUp(bytes, kHeaderBytes);
+  if (pool && pool->slotsPerChunk_ > 0 && slotBytes == pool->slotBytes_) return pool->Take();
+  if (slotBytes + kHeaderBytes <= kChunkBytes) {
+    TSharedPools& shared = SharedPools();
+    const std::lock_guard<std::mutex> hold(shared.lock);
+    TElementPool* sized = nullptr;
+    for (TElementPool* candidate : shared.pools)
+      if (candidate->slotBytes_ == slotBytes) sized = candidate;
+    if (!sized) {
+      sized = new TElementPool(slotBytes);
+      sized->shared_ = true;
+      shared.pools.push_back(sized);
+    }
+    return sized->Take();
+  }
   // A chunk of its own, as large as the object needs: the object lies within its first
   // kChunkBytes, so its header is found like any other. The general allocator hands the
   // space in front of an aligned block back to its free lists.
@@ -82,9 +112,12 @@ void* TElementPool::Allocate(TElementPool* pool, size_t bytes) {
 void TElementPool::Free(void* object) {
   if (!object) return;
   TElementPool* pool = Owner(object);
-  if (pool)
+  if (pool && pool->shared_) {
+    const std::lock_guard<std::mutex> hold(SharedPools().lock);
     pool->Put(object);
-  else
+  } else if (pool) {
+    pool->Put(object);
+  } else
     ::operator delete(static_cast<char*>(object) - kHeaderBytes, std::align_val_t{kChunkBytes});
 }
 

@@ -14,10 +14,10 @@ namespace gozinto {
 /// once. The blocks are made of chunks aligned to kChunkBytes, each starting with its pool's
 /// address, so that a plain `delete` finds its way back from the object's address alone
 /// and an object costs no more than its size. Objects of other sizes (a derived class's) and
-/// those allocated without a pool live on the general heap, each in memory aligned like a
-/// chunk with a header saying so (the general allocator puts the space in front of such a
-/// block back on its free lists, but the blocks themselves lie at least a chunk apart). A pool that is destroyed while objects are still alive
-/// stays until the last of them is freed. Objects are aligned to 8 bytes. Not thread-safe,
+/// those allocated without a pool come from pools shared by the process, one per size and
+/// guarded by a lock; only an object too large for a chunk gets memory of its own, aligned
+/// like a chunk with a header saying so. A pool that is destroyed while objects are still
+/// alive stays until the last of them is freed. Objects are aligned to 8 bytes. Not thread-safe,
 /// like the graph.
 class TElementPool {
 public:
@@ -49,6 +49,8 @@ private:
   size_t slotsPerChunk_;
   size_t live_ = 0;
   bool released_ = false;
+  // One of the process's pools for objects of other sizes: freed under their lock.
+  bool shared_ = false;
   // The free slots, linked through their first word.
   void* freeSlots_ = nullptr;
   // The unused end of the newest chunk, and the chunks of the newest block not yet started.

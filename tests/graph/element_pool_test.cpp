@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "graph/lvl_graph.h"
 
@@ -119,6 +121,35 @@ TEST(ElementPoolTest, DerivedNodesAndEdgesOfOtherSizesAreFreedLikeTheGraphsOwn) 
   EXPECT_EQ(graph.GetNode("part 3", false), nullptr);
   graph.Clear();
   EXPECT_EQ(graph.NodeCount(), 0);
+}
+
+// A derived class's objects made with a plain `new` (what a derived graph's factory does)
+// share chunks like the graph's own: one chunk each would make every such node cost a page.
+// Graphs on two threads make and free them at the same time.
+TEST(ElementPoolTest, ObjectsOfOtherSizesShareChunksAcrossThreads) {
+  constexpr size_t kBytes = 200;
+  constexpr int kObjects = 2000;
+  auto churn = [](std::vector<void*>& objects, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      for (int i = 0; i < kObjects; ++i) {
+        objects.push_back(TElementPool::Allocate(nullptr, kBytes));
+        std::memset(objects.back(), i & 0xFF, kBytes);
+      }
+      for (size_t i = round % 2; i < objects.size(); i += 2) TElementPool::Free(std::exchange(objects[i], nullptr));
+      std::erase(objects, nullptr);
+    }
+  };
+  std::vector<void*> mine, theirs;
+  std::thread other(churn, std::ref(theirs), 20);
+  churn(mine, 20);
+  other.join();
+  // A chunk holds twenty such objects; after the churn, at least four a chunk on average.
+  std::set<uintptr_t> chunks;
+  for (const auto* objects : {&mine, &theirs})
+    for (void* object : *objects) chunks.insert(reinterpret_cast<uintptr_t>(object) / TElementPool::kChunkBytes);
+  EXPECT_LE(chunks.size(), (mine.size() + theirs.size()) / 4);
+  for (void* object : mine) TElementPool::Free(object);
+  for (void* object : theirs) TElementPool::Free(object);
 }
 
 TEST(ElementPoolTest, APoolReleasedWithLiveObjectsLastsUntilTheLastIsFreed) {
