@@ -1,6 +1,7 @@
 // The auto-layout run: the layout steps in their fixed order, with every value taken from
 // the control's font, caption, client size, options and styles.
 
+#include "control/caption_prefetch.h"
 #include "control/edge_style.h"
 #include "control/lvl_graph_control.h"
 #include "control/update_guard.h"
@@ -13,6 +14,22 @@
 #include "control/thorough_crossings_handler.h"
 
 namespace gozinto {
+
+namespace {
+
+// Stops and drops the caption measure of a run on every way out of it.
+class TPrefetchEnd {
+public:
+  explicit TPrefetchEnd(std::unique_ptr<TCaptionPrefetch>& prefetch) : prefetch_(prefetch) {}
+  ~TPrefetchEnd() { prefetch_.reset(); }
+  TPrefetchEnd(const TPrefetchEnd&) = delete;
+  TPrefetchEnd& operator=(const TPrefetchEnd&) = delete;
+
+private:
+  std::unique_ptr<TCaptionPrefetch>& prefetch_;
+};
+
+}  // namespace
 
 void TCustomLvlGraphControl::AutoLayout() {
   TUpdateGuard update(*this);
@@ -39,6 +56,10 @@ void TCustomLvlGraphControl::AutoLayout() {
       RunPlacementSteps(*graph_, settings, hooks, pixelPerWeight_);
     }
   } else {
+    // The captions are measured while the levels and orders are laid out; the measure ends
+    // with the run, also when a step raises.
+    captionPrefetch_ = StartCaptionPrefetch(textHeight);
+    const TPrefetchEnd prefetchEnd(captionPrefetch_);
     RunLayoutSteps(*graph_, settings, hooks, pixelPerWeight_);
   }
   if (nodeStyleRef_->Coloring() == lgncRGB) NameOutOfMemory("colouring the nodes", [&] { ColorNodesRGB(); });

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "control/caption_prefetch.h"
 #include "control/edge_style.h"
 #include "control/image_list.h"
 #include "control/node_style.h"

@@ -21,6 +21,7 @@
 namespace gozinto {
 
 class TLvlGraph;
+class TCaptionPrefetch;
 class TLvlGraphNodeStyle;
 class TLvlGraphEdgeStyle;
 class TLvlGraphImageList;
@@ -490,6 +491,11 @@ private:
   // and a sample text that grows with the level's node count. The captions not measured yet
   // are measured together with `font`, the caption font, on several threads.
   std::vector<int32_t> ColumnWidths(const QFont& font, int32_t nodeWidth);
+  // The font PlaceLevels measures captions with.
+  QFont CaptionFont(int32_t textHeight) const;
+  // Measures the visible nodes' captions not cached for CaptionFont(textHeight) on a thread
+  // of their own, for PlaceLevels to take; null when they are few.
+  std::unique_ptr<TCaptionPrefetch> StartCaptionPrefetch(int32_t textHeight) const;
   void OnScrollBarAction(Qt::Orientation orientation, int action);
   // One axis of the wheel: the new offset for `delta`, keeping the remainder in `remainder`
   // with PreciseWheel.
@@ -559,6 +565,9 @@ private:
   QString captionWidthFont_;
   std::optional<QFontMetricsF> captionMetrics_;
   std::unordered_map<std::string, TCaptionMeasure> captionWidths_;
+  // The captions of the running layout being measured ahead of PlaceLevels (its font need not
+  // be the caption font by then: PlaceLevels checks); null outside AutoLayout.
+  std::unique_ptr<TCaptionPrefetch> captionPrefetch_;
   // The part of the client area being repainted; nothing outside it is drawn.
   QRect paintClip_;
   // The edges whose drawing can show in paintClip_, in drawing order (found by

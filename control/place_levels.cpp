@@ -2,9 +2,11 @@
 // measured here, the positions are ColumnPositions'.
 
 #include <QFontMetrics>
+#include <system_error>
 #include <thread>
 
 #include "control/caption_layout.h"
+#include "control/caption_prefetch.h"
 #include "control/lvl_graph_control.h"
 #include "control/node_style.h"
 #include "control/text_measure.h"
@@ -20,7 +22,30 @@ namespace {
 // up to 20 nodes.
 std::string ColumnSample(const TLvlGraphLevel& level) { return "NodeX" + std::string(std::min(level.Count(), 20), 'j'); }
 
+// Fewer new captions than this are measured when the levels are placed: a thread of their own
+// would gain nothing.
+constexpr size_t kFewCaptions = 2 * kMeasureChunk;
+
 }  // namespace
+
+QFont TCustomLvlGraphControl::CaptionFont(int32_t textHeight) const {
+  // A font of its own: the paint's font stays as it is.
+  return FontWithHeight(font(), RoundHalfEven(static_cast<float>(textHeight) * nodeStyleRef_->CaptionScale() + 0.5f));
+}
+
+std::unique_ptr<TCaptionPrefetch> TCustomLvlGraphControl::StartCaptionPrefetch(int32_t textHeight) const {
+  const QFont captionFont = CaptionFont(textHeight);
+  const bool cached = captionMetrics_ && captionFont.key() == captionWidthFont_;
+  std::vector<std::string> captions;
+  for (const TLvlGraphNode* node : graph_->NodeList())
+    if (node->Visible() && !(cached && captionWidths_.contains(node->Caption()))) captions.push_back(node->Caption());
+  if (captions.size() < kFewCaptions) return nullptr;
+  try {
+    return std::make_unique<TCaptionPrefetch>(captionFont, std::move(captions));
+  } catch (const std::system_error&) {
+    return nullptr;  // no thread to be had: PlaceLevels measures them
+  }
+}
 
 std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int32_t nodeWidth) {
   // The cache entry of every visible node's caption, level by level; the new entries are
@@ -74,12 +99,22 @@ std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int
 
 void TCustomLvlGraphControl::PlaceLevels(int32_t textHeight) {
   const TLvlGraphNodeStyle& style = *nodeStyleRef_;
-  // Measured with a font of its own: the paint's font stays as it is.
-  const QFont captionFont =
-      FontWithHeight(font(), RoundHalfEven(static_cast<float>(textHeight) * style.CaptionScale() + 0.5f));
+  const QFont captionFont = CaptionFont(textHeight);
   UseCaptionFont(captionFont);
-  // Sized once for every caption: growing it step by step rehashed it some twenty times.
-  captionWidths_.reserve(static_cast<size_t>(graph_->NodeCount()));
+  // The captions measured ahead, unless the font has changed since (a handler of the run's
+  // may have changed it or the caption scale): widths of another font never enter the cache.
+  // Those of captions that have left the graph since are still right for the font.
+  const std::unique_ptr<TCaptionPrefetch> prefetch = std::move(captionPrefetch_);
+  if (prefetch && prefetch->FontKey() == captionWidthFont_) {
+    std::unordered_map<std::string, TCaptionMeasure> measured = prefetch->Take();
+    if (captionWidths_.empty())
+      captionWidths_ = std::move(measured);
+    else
+      captionWidths_.merge(measured);
+  } else {
+    // Sized once for every caption: growing it step by step rehashed it some twenty times.
+    captionWidths_.reserve(static_cast<size_t>(graph_->NodeCount()));
+  }
 
   const std::vector<int32_t> positions = ColumnPositions(ColumnWidths(captionFont, style.Width()), CaptionLayoutOf(style));
   for (size_t i = 0; i < positions.size(); ++i) graph_->Levels(static_cast<int32_t>(i))->SetDrawPosition(positions[i]);

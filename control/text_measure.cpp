@@ -64,12 +64,9 @@ std::string LongCaptionMessage(const std::string& caption, int64_t width) {
          " pixels a caption can be drawn";
 }
 
-namespace {
-
-// A copy of `font` with a private part of its own. Plain copies share theirs, and the font
-// engine it holds belongs to one thread: threads sharing it would take it from each other
-// on every measure. A change and its undo make the copy detach; the resolve mask is put back
-// so that the copy equals the font in every respect.
+// A plain copy shares its private part, and the font engine it holds belongs to one thread:
+// threads sharing it would take it from each other on every measure. A change and its undo make
+// the copy detach; the resolve mask is put back so that the copy equals the font.
 QFont DetachedCopy(const QFont& font) {
   QFont copy(font);
   const QFont::Weight weight = copy.weight();
@@ -79,29 +76,30 @@ QFont DetachedCopy(const QFont& font) {
   return copy;
 }
 
-}  // namespace
+void MeasureChunks(const QFont& font, std::span<const std::string* const> texts, std::span<TTextMeasure> measures,
+                   std::atomic<size_t>& next) {
+  const QFontMetricsF metrics(font);
+  for (size_t start; (start = next.fetch_add(kMeasureChunk)) < texts.size();)
+    for (size_t k = start; k < std::min(start + kMeasureChunk, texts.size()); ++k)
+      measures[k] = MeasureText(metrics, QString::fromUtf8(*texts[k]));
+}
 
 std::vector<TTextMeasure> TextMeasures(const QFont& font, std::span<const std::string* const> texts, int threads) {
-  // Texts are handed out in chunks: few enough trips to the shared counter, small enough that
-  // the threads end together.
-  constexpr size_t kChunk = 256;
   std::vector<TTextMeasure> measures(texts.size());
   std::atomic<size_t> next{0};
   std::mutex failure;
   std::exception_ptr error;
   auto measure = [&](const QFont& own) {
     try {
-      const QFontMetricsF metrics(own);
-      for (size_t start; (start = next.fetch_add(kChunk)) < texts.size();)
-        for (size_t k = start; k < std::min(start + kChunk, texts.size()); ++k)
-          measures[k] = MeasureText(metrics, QString::fromUtf8(*texts[k]));
+      MeasureChunks(own, texts, measures, next);
     } catch (...) {
       next = texts.size();
       const std::lock_guard lock(failure);
       if (!error) error = std::current_exception();
     }
   };
-  const size_t helpers = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)) - 1, texts.size() / kChunk / 2);
+  const size_t helpers =
+      std::min<size_t>(static_cast<size_t>(std::max(threads, 1)) - 1, texts.size() / kMeasureChunk / 2);
   {
     std::vector<QFont> fonts;
     for (size_t t = 0; t < helpers; ++t) fonts.push_back(DetachedCopy(font));

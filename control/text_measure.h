@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,6 +43,21 @@ TTextMeasure MeasureText(const QFontMetricsF& metrics, const QString& text);
 /// The error of a caption `width` pixels wide, more than kMaxTextWidth: it names the caption
 /// by its start, since the whole of it may be millions of characters.
 std::string LongCaptionMessage(const std::string& caption, int64_t width);
+
+/// A copy of `font` with a private part of its own, equal to it in every respect: a thread
+/// that measures with it has a font engine of its own.
+QFont DetachedCopy(const QFont& font);
+
+/// Texts are measured in chunks of this many: few enough trips to the shared counter, small
+/// enough that the threads end together.
+inline constexpr size_t kMeasureChunk = 256;
+
+/// measures[k] = MeasureText(QFontMetricsF(font), texts[k]) for the chunks of k that `next`
+/// hands out, until it hands out none below texts.size(). Threads that share `next` share the
+/// work, each with a font of its own (DetachedCopy); raising `next` past the end stops them
+/// after their current chunk.
+void MeasureChunks(const QFont& font, std::span<const std::string* const> texts, std::span<TTextMeasure> measures,
+                   std::atomic<size_t>& next);
 
 /// The MeasureText of each UTF-8 text with `font`, in the texts' order: the measures one
 /// QFontMetricsF(font) gives, taken on up to `threads` threads (the calling one among

@@ -92,8 +92,22 @@ bool TOutputFile::Write(std::string_view bytes) {
       break;
     }
     bytes.remove_prefix(static_cast<size_t>(written));
+    written_ += written;
   }
+  StartWriteBack();
   return error_ == 0;
+}
+
+void TOutputFile::StartWriteBack() {
+#ifdef __linux__
+  // The disk takes the data while the rest is being written: the flush of Commit then waits
+  // for the last stretch only, where it waited for the whole file. (Standard output and
+  // other files that do not take it just ignore the request.)
+  constexpr int64_t kStretch = int64_t{8} << 20;
+  if (temporary_.empty() || written_ - writtenBack_ < kStretch) return;
+  static_cast<void>(sync_file_range(fd_, writtenBack_, written_ - writtenBack_, SYNC_FILE_RANGE_WRITE));
+  writtenBack_ = written_;
+#endif
 }
 
 void TOutputFile::Commit() {

@@ -1,6 +1,7 @@
 #pragma once
 // An output file written in full or not at all. GUI-free (POSIX).
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,12 +43,17 @@ public:
   void Commit();
 private:
   [[noreturn]] void Fail(const std::string& reason) const;
+  // Asks the system to start writing what has been written since the last request, once
+  // that is a few megabytes.
+  void StartWriteBack();
 
   std::string name_;
   std::string target_;     // the file that is replaced: the name with its links resolved
   std::string temporary_;  // empty for standard output and once renamed
   int fd_ = -1;
   int error_ = 0;          // errno of the first failed write
+  int64_t written_ = 0;      // bytes written so far
+  int64_t writtenBack_ = 0;  // bytes the system was asked to write to the disk
 };
 
 }  // namespace gozinto

@@ -1,5 +1,8 @@
 #include "layout/crossings/crossing_count.h"
 
+#include <algorithm>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include "graph/lvl_graph.h"
@@ -24,6 +27,9 @@ private:
   std::vector<int32_t> position_;
 };
 
+// From this many nodes on, CountLevelCrossings takes a second thread.
+constexpr int32_t kCountedOnTwoThreads = 1 << 16;
+
 // Calls visit(edge) for the out-edges of `node` that run into `next`, in list order.
 template <class Visit>
 void ForEdgesInto(const TLvlGraphNode* node, const TLvlGraphLevel* next, const Visit& visit) {
@@ -46,37 +52,56 @@ int64_t CountLevelCrossings(const TLvlGraph& graph) {
   for (const TLvlGraphLevel* level : graph.LevelList())
     for (int32_t k = 0; k < level->Count(); ++k)
       placeOf[static_cast<size_t>(index.OfMember(level->Nodes(k)))] = {level->Index(), k};
-  struct TTargets {
-    int32_t begin, end;  // in targetPositions
-  };
-  std::vector<const TLvlGraphNode*> targetNodes;
-  std::vector<int32_t> targetPositions;  // -1: not on the next level
-  std::vector<TTargets> upper;
-  // Counts of edges fit 32 bits; the narrower tree stays in the cache longer.
-  TBasicInversionCounter<int32_t> counter;
-  int64_t crossings = 0;
-  for (int32_t i = 0; i + 1 < graph.LevelCount(); ++i) {
-    targetNodes.clear();
-    upper.clear();
-    for (const TLvlGraphNode* node : graph.Levels(i)->NodeList()) {
-      const auto begin = static_cast<int32_t>(targetNodes.size());
-      for (const TLvlGraphEdge* edge : node->OutEdgeList()) targetNodes.push_back(edge->Target());
-      upper.push_back({begin, static_cast<int32_t>(targetNodes.size())});
-    }
-    targetPositions.resize(targetNodes.size());
-    for (size_t k = 0; k < targetNodes.size(); ++k) targetPositions[k] = index.OfMember(targetNodes[k]);
-    for (int32_t& target : targetPositions) {
-      const TPlace place = placeOf[static_cast<size_t>(target)];
-      target = place.level == i + 1 ? place.position : -1;
-    }
-    auto targets = [&](const TTargets& node, const auto& visit) {
-      for (int32_t k = node.begin; k < node.end; ++k)
-        if (const int32_t position = targetPositions[static_cast<size_t>(k)]; position >= 0) visit(position);
+  // The pairs of levels from `first` up to `end`.
+  auto countPairs = [&](int32_t first, int32_t end) {
+    struct TTargets {
+      int32_t begin, end;  // in targetPositions
     };
-    CountLevelPair(upper, graph.Levels(i + 1)->Count(), targets, counter,
-                   [&](const TTargets&, int64_t share) { crossings += share; });
+    std::vector<const TLvlGraphNode*> targetNodes;
+    std::vector<int32_t> targetPositions;  // -1: not on the next level
+    std::vector<TTargets> upper;
+    // Counts of edges fit 32 bits; the narrower tree stays in the cache longer.
+    TBasicInversionCounter<int32_t> counter;
+    int64_t crossings = 0;
+    for (int32_t i = first; i < end; ++i) {
+      targetNodes.clear();
+      upper.clear();
+      for (const TLvlGraphNode* node : graph.Levels(i)->NodeList()) {
+        const auto begin = static_cast<int32_t>(targetNodes.size());
+        for (const TLvlGraphEdge* edge : node->OutEdgeList()) targetNodes.push_back(edge->Target());
+        upper.push_back({begin, static_cast<int32_t>(targetNodes.size())});
+      }
+      targetPositions.resize(targetNodes.size());
+      for (size_t k = 0; k < targetNodes.size(); ++k) targetPositions[k] = index.OfMember(targetNodes[k]);
+      for (int32_t& target : targetPositions) {
+        const TPlace place = placeOf[static_cast<size_t>(target)];
+        target = place.level == i + 1 ? place.position : -1;
+      }
+      auto targets = [&](const TTargets& node, const auto& visit) {
+        for (int32_t k = node.begin; k < node.end; ++k)
+          if (const int32_t position = targetPositions[static_cast<size_t>(k)]; position >= 0) visit(position);
+      };
+      CountLevelPair(upper, graph.Levels(i + 1)->Count(), targets, counter,
+                     [&](const TTargets&, int64_t share) { crossings += share; });
+    }
+    return crossings;
+  };
+  const int32_t pairs = std::max(graph.LevelCount() - 1, 0);
+  if (graph.NodeCount() < kCountedOnTwoThreads || pairs < 2) return countPairs(0, pairs);
+  // The level pairs do not depend on one another: those from `split` on are counted on a
+  // second thread, `split` chosen so that both sides walk about as many nodes.
+  std::vector<int64_t> walked(static_cast<size_t>(pairs) + 1, 0);  // nodes of the pairs before
+  for (int32_t i = 0; i < pairs; ++i)
+    walked[static_cast<size_t>(i) + 1] = walked[static_cast<size_t>(i)] + graph.Levels(i)->Count() + graph.Levels(i + 1)->Count();
+  const auto split = static_cast<int32_t>(std::lower_bound(walked.begin(), walked.end(), walked.back() / 2) - walked.begin());
+  std::future<int64_t> later;
+  try {
+    later = std::async(std::launch::async, countPairs, split, pairs);
+  } catch (const std::system_error&) {
+    return countPairs(0, pairs);  // no thread to be had
   }
-  return crossings;
+  const int64_t earlier = countPairs(0, split);
+  return earlier + later.get();
 }
 
 double CountWeightedLevelCrossings(const TLvlGraph& graph) {

@@ -1,6 +1,8 @@
 #include "layout/crossings/minx_graph.h"
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 
 #include "graph/error.h"
 #include "graph/lvl_graph.h"
@@ -175,11 +177,23 @@ int64_t TMinXGraph::ComputeSwitchDiff(const TMinXLevel& level, int32_t index) co
 }
 
 void TMinXGraph::InitPairs() {
+  // The crossings are counted on a thread of their own beside the switch differences: both
+  // only read the levels and lists, and on a big graph they take about as long. (The future
+  // waits for the count on every way out.)
+  std::future<int64_t> crossings;
+  const bool beside = Pairs.size() >= kCountedBeside;
+  if (beside) {
+    try {
+      crossings = std::async(std::launch::async, [this] { return CountCrossings(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: counted below.
+    }
+  }
   for (const TMinXLevel& level : Levels)
     for (int32_t i = 0; i < level.PairCount(); ++i)
       Pairs[static_cast<size_t>(level.FirstPair + i)].SwitchDiff = ComputeSwitchDiff(level, i);
   for (TMinXPair& pair : Pairs) buckets_.Bind(&pair);
-  CrossingCount = CountCrossings();
+  CrossingCount = crossings.valid() ? crossings.get() : CountCrossings();
 }
 
 int64_t TMinXGraph::CountCrossings() const {

@@ -156,6 +156,9 @@ private:
   // the search; lists that name a node twice get none.
   using TListIndex = std::unordered_map<int32_t, int32_t>;
   static constexpr size_t kIndexedList = 64;
+  // From this many pairs on, InitPairs counts the crossings on a second thread: below it the
+  // thread would cost more than it saves.
+  static constexpr size_t kCountedBeside = 16384;
   void IndexLongLists();
   const TListIndex* ListIndex(std::span<const int32_t> list) const;
   // UpdateNeighbourPairs where one side is indexed and the other short.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "graph/lvl_graph.h"
+#include "layout/crossings/minx_graph.h"
 #include "random_layered_graph.h"
 #include "test_support.h"
 
@@ -50,6 +54,52 @@ TEST(CountLevelCrossingsTest, AgreesWithCountingEveryPairOfEdges) {
                 ++expected;
     }
     EXPECT_EQ(CountLevelCrossings(*graph), expected);
+  }
+}
+
+// A graph big enough that its level pairs are counted on two threads: levels of the given
+// sizes, each node with up to three edges of weight 1 to random nodes of the next level and
+// now and then one that skips a level or runs backwards.
+std::unique_ptr<TLvlGraph> MakeWideLayers(uint64_t seed, const std::vector<int32_t>& sizes) {
+  std::mt19937_64 gen(seed);
+  auto below = [&](int32_t n) { return static_cast<int32_t>(gen() % static_cast<uint64_t>(n)); };
+  auto graph = std::make_unique<TLvlGraph>();
+  graph->SetLevelCount(static_cast<int32_t>(sizes.size()));
+  std::vector<std::vector<TLvlGraphNode*>> levels(sizes.size());
+  for (size_t l = 0; l < sizes.size(); ++l)
+    for (int32_t k = 0; k < sizes[l]; ++k) {
+      TLvlGraphNode* node = graph->GetNode(std::to_string(l) + "-" + std::to_string(k), true);
+      node->SetLevel(graph->Levels(static_cast<int32_t>(l)));
+      levels[l].push_back(node);
+    }
+  auto link = [&](TLvlGraphNode* source, TLvlGraphNode* target) { graph->GetEdge(source, target, true)->SetWeight(1); };
+  for (size_t l = 0; l + 1 < sizes.size(); ++l)
+    for (TLvlGraphNode* source : levels[l]) {
+      for (int32_t e = below(4); e > 0; --e) link(source, levels[l + 1][static_cast<size_t>(below(sizes[l + 1]))]);
+      if (below(50) == 0 && l + 2 < sizes.size()) link(source, levels[l + 2][0]);
+      if (below(50) == 0) link(levels[l + 1][static_cast<size_t>(below(sizes[l + 1]))], source);
+    }
+  return graph;
+}
+
+// The level pairs of a big graph are shared out between two threads; the count is the one the
+// weighted count (one thread, unit weights) and the crossing mirror give.
+TEST(CountLevelCrossingsTest, BigGraphsCountAsTheOtherCounts) {
+  const struct {
+    const char* name;
+    std::vector<int32_t> sizes;
+  } cases[] = {
+      {"even levels", {11000, 11000, 11000, 11000, 11000, 11000}},
+      {"one wide pair", {3, 57000, 9000, 2, 1}},
+      {"wide at the end", {1, 1, 2, 4000, 62000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto graph = MakeWideLayers(7, c.sizes);
+    const int64_t crossings = CountLevelCrossings(*graph);
+    EXPECT_GT(crossings, 0);
+    EXPECT_EQ(crossings, static_cast<int64_t>(CountWeightedLevelCrossings(*graph)));
+    EXPECT_EQ(crossings, TMinXGraph(*graph).CrossingCount);
   }
 }
 
