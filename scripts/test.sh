@@ -16,6 +16,13 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGOZINTO_SANITIZE=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 
+# The reader's worker, the crossing counts' threads and the shared element pools under
+# ThreadSanitizer. Only the GUI-free tests: Qt's own threads (its painting pool, its file
+# watchers) are not instrumented, and would be reported however they synchronise.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOZINTO_SANITIZE_THREAD=ON -DGOZINTO_GUI=OFF
+cmake --build build/tsan --target lvlgraph_tests
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/lvlgraph_tests --gtest_brief=1
+
 # The installed package as embedders see it: both libraries (a release build), their
 # headers and the viewer installed into a fresh prefix, every installed header compiled on its own, the
 # embedding example built against the package and its screenshot checked offscreen, and the
