@@ -25,6 +25,7 @@
 #include "app/notices_bar.h"
 #include "app/read_options_panel.h"
 #include "app/viewer_bom.h"
+#include "bom/bom.h"
 #include "control/lvl_graph_control.h"
 #include "graph/input_file.h"
 #include "graph/lvl_graph.h"
@@ -37,12 +38,6 @@ namespace {
 
 // Editors save in several writes, or replace the file: read once it has settled.
 constexpr int kReloadDelayMs = 300;
-
-int64_t EdgeCount(const TLvlGraph& graph) {
-  int64_t edges = 0;
-  for (const TLvlGraphNode* node : graph.NodeList()) edges += node->OutEdgeCount();
-  return edges;
-}
 
 int64_t VisibleNodeCount(const TLvlGraph& graph) {
   int64_t parts = 0;
@@ -145,8 +140,7 @@ std::unique_ptr<TViewerWindow> TViewerWindow::Create(const TViewerCommandLine& c
       window->file_ = QFileInfo(QStringLiteral("demo.csv")).absoluteFilePath();
       window->Watch(window->file_);
       window->LoadBom();
-      const TLvlGraph& graph = *window->Control()->Graph();
-      window->ShowReport(report, graph.NodeCount(), EdgeCount(graph));
+      window->ShowReport(report);
     }
     return window;
   }
@@ -314,7 +308,7 @@ void TViewerWindow::Shown(const QString& path, const TReadOptions& options, cons
   setWindowTitle(TitleFor(path, caption_));
   setWindowFilePath(path);
   AddRecent(path, options);
-  ShowReport(report, control.Graph()->NodeCount(), EdgeCount(*control.Graph()));
+  ShowReport(report);
   if (kept_) {
     const TKept kept = *kept_;
     kept_.reset();
@@ -390,9 +384,12 @@ bool TViewerWindow::ExportImage(const QString& fileName) {
   return true;
 }
 
-void TViewerWindow::ShowReport(const TReadReport& report, int64_t parts, int64_t edges) {
-  edges_ = edges;
-  counts_->setText(Count(parts, "part") + QStringLiteral(", ") + Count(edges, "edge"));
+void TViewerWindow::ShowReport(const TReadReport& report) {
+  // The bill of materials counts the file's edges: by now the layout may have split the
+  // long ones into pieces through hidden nodes, and merged their chains.
+  const TBom& bom = *bom_->Bom();
+  edges_ = bom.LinkCount();
+  counts_->setText(Count(bom.PartCount(), "part") + QStringLiteral(", ") + Count(edges_, "edge"));
   skippedLines_ = report.skippedLines;
   skippedTexts_ = report.skippedTexts;
   skipped_->setText(Count(static_cast<int64_t>(skippedLines_.size()), "skipped line"));
@@ -401,7 +398,7 @@ void TViewerWindow::ShowReport(const TReadReport& report, int64_t parts, int64_t
 
   const QString name = QFileInfo(file_).fileName().toHtmlEscaped();
   QString sentence;
-  if (edges > 0) {
+  if (edges_ > 0) {
     sentence.clear();
   } else if (report.lineCount == 0) {
     sentence = QStringLiteral("\u201C%1\u201D is empty: there is nothing to draw. <a href=\"open\">Open\u2026</a> "

@@ -140,7 +140,7 @@ private:
   void FillRecentMenu();
   void Watch(const QString& fileName);
   void FileChanged();
-  void ShowReport(const TReadReport& report, int64_t parts, int64_t edges);
+  void ShowReport(const TReadReport& report);
   void ShowSkippedLines();
   void PlaceEmptySentence();
   void UpdateLevels();

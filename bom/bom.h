@@ -82,6 +82,8 @@ public:
   const TLvlGraph* Graph() const { return graph_; }
   /// How many parts there are.
   int32_t PartCount() const { return static_cast<int32_t>(nodes_.size()); }
+  /// How many real edges there are: each part going into an assembly once.
+  int64_t LinkCount() const { return static_cast<int64_t>(parts_.size()); }
   /// The part's caption.
   const std::string& Caption(int32_t part) const;
   /// The graph node the part stands for.

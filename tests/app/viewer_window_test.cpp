@@ -423,6 +423,10 @@ TEST_F(ViewerWindowTest, WorkerBuildsTheBillOfMaterialsBeforeTheLayoutSplitsLong
   ASSERT_TRUE(window->Bom().HasQuantities());
   EXPECT_EQ(BomLinks(*window), BomLinks(*direct));
   EXPECT_NE(BomLinks(*window).find("P4: L0×0.25 L4×2"), std::string::npos) << BomLinks(*window);
+  // The status counts the file's parts and edges, not the hidden nodes and pieces of the
+  // long edges the layout made before the graph came to the window.
+  EXPECT_EQ(window->Counts()->text(), direct->Counts()->text());
+  EXPECT_EQ(window->Counts()->text(), QStringLiteral("67 parts, 126 edges, 8 levels"));
 }
 
 // The cancel tests: a window showing small.csv starts a big load and cancels it.
