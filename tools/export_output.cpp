@@ -61,7 +61,11 @@ void WriteHtml(TCustomLvlGraphControl& control, const TExportOptions& options) {
   DrawingSize(control);
   const std::string title = std::filesystem::path(options.input).filename().string();
   TOutputFile file(options.output);
-  file.Write(HtmlPage(title, HtmlPageData(control, title)));
+  const std::string data = HtmlPageData(control, title);
+  const THtmlPageFrame frame = HtmlPageFrame(title);
+  file.Write(frame.beforeData);
+  file.Write(data);
+  file.Write(frame.afterData);
   file.Commit();
 }
 

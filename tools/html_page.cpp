@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QPalette>
 
+#include <charconv>
+
 #include "control/edge_style.h"
 #include "control/lvl_graph_control.h"
 #include "control/node_style.h"
@@ -14,6 +16,7 @@
 #include "graph/neighbours.h"
 #include "graph/rounding.h"
 #include "layout/node_colors.h"
+#include "layout/visible_ends.h"
 #include "tools/output_text.h"
 #include "tools/page_assets.h"
 
@@ -28,7 +31,8 @@ int32_t Rgb(const QColor& color) { return static_cast<int32_t>(color.rgb() & 0xF
 void AppendInt(std::string& json, int64_t value, bool& first) {
   if (!first) json += ',';
   first = false;
-  json += std::to_string(value);
+  char digits[24];
+  json.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 // A JSON array of the indexes of a list's elements.
@@ -136,6 +140,12 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
   json += "],\"edges\":[";
   first = true;
   std::unordered_map<const TLvlGraphEdge*, int32_t> edgeIndex;
+  int64_t edgeCount = 0;
+  for (const TLvlGraphNode* node : graph.NodeList()) edgeCount += node->OutEdgeCount();
+  edgeIndex.reserve(static_cast<size_t>(edgeCount));
+  // Every piece of a long edge and every node name their real ends: walked once per chain.
+  const TVisibleEnds visibleEnds(graph);
+  TLvlGraphNodeArray sources, targets;
   std::string ends = "{";
   for (const TLvlGraphNode* node : graph.NodeList())
     for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
@@ -150,9 +160,8 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
         AppendInt(json, value, first);
       // A part of a long edge names the real nodes at its ends.
       if (!edge->Source()->Visible() || !edge->Target()->Visible()) {
-        TLvlGraphNodeArray sources, targets;
-        edge->GetVisibleSourceNodes(sources);
-        edge->GetVisibleTargetNodes(targets);
+        visibleEnds.Sources(*edge, sources);
+        visibleEnds.Targets(*edge, targets);
         if (ends.size() > 1) ends += ',';
         ends += '"' + std::to_string(index) + "\":[";
         AppendIndexes(ends, sources, indexOf);
@@ -177,9 +186,8 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
       json += "0";
       continue;
     }
-    TLvlGraphNodeArray sources, targets;
-    node->GetVisibleSourceNodes(sources);
-    node->GetVisibleTargetNodes(targets);
+    visibleEnds.Sources(*node, sources);
+    visibleEnds.Targets(*node, targets);
     json += '[';
     AppendIndexes(json, sources, indexOf);
     json += ',';
@@ -195,21 +203,26 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
   json += "]}";
 
   // Only inside strings can '<' stand: "\u003c" there reads back as the same text.
+  size_t at = json.find('<');
+  if (at == std::string::npos) return json;
   std::string safe;
-  safe.reserve(json.size());
-  for (char c : json) {
-    if (c == '<')
-      safe += "\\u003c";
-    else
-      safe += c;
+  safe.reserve(json.size() + 64);
+  size_t copied = 0;
+  for (; at != std::string::npos; at = json.find('<', at + 1)) {
+    safe.append(json, copied, at - copied);
+    safe += "\\u003c";
+    copied = at + 1;
   }
+  safe.append(json, copied);
   return safe;
 }
 
-std::string HtmlPage(std::string_view title, std::string_view dataJson) {
+THtmlPageFrame HtmlPageFrame(std::string_view title) {
   const std::string_view script = kPageScript;
   const std::string_view style = kPageStyle;
-  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  THtmlPageFrame frame;
+  std::string& page = frame.beforeData;
+  page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   // The data element is not run: the policy need not (and does not) allow it.
   page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src " +
           Sha256Source(script) + "; style-src " + Sha256Source(style) + "; img-src 'none'\">\n";
@@ -219,11 +232,10 @@ std::string HtmlPage(std::string_view title, std::string_view dataJson) {
   page += "</style>\n</head>\n<body>\n";
   page += kPageBody;
   page += "<script type=\"application/json\" id=\"gozinto-data\">";
-  page += dataJson;
-  page += "</script>\n<script>";
-  page += script;
-  page += "</script>\n</body>\n</html>\n";
-  return page;
+  frame.afterData = "</script>\n<script>";
+  frame.afterData += script;
+  frame.afterData += "</script>\n</body>\n</html>\n";
+  return frame;
 }
 
 }  // namespace gozinto

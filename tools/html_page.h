@@ -15,8 +15,14 @@ class TCustomLvlGraphControl;
 /// Every '<' is written as \u003c, so no text can close the element that carries it.
 std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title);
 
-/// The whole page around the data: the title escaped, the script and style sheet inline and
-/// named by their SHA-256 in a Content-Security-Policy that allows nothing else.
-std::string HtmlPage(std::string_view title, std::string_view dataJson);
+/// The whole page around the data, in the two pieces that go before and after it (so that
+/// a large page is written without a copy of its data): the title escaped, the script and
+/// style sheet inline and named by their SHA-256 in a Content-Security-Policy that allows
+/// nothing else.
+struct THtmlPageFrame {
+  std::string beforeData;
+  std::string afterData;
+};
+THtmlPageFrame HtmlPageFrame(std::string_view title);
 
 }  // namespace gozinto
