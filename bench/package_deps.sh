@@ -16,6 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 source bench/bom_to_dot.sh
+source bench/viewer_run.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_PACKAGES[@]}" graphviz time
 
 build=${BUILD_DIR:-build/rel}
@@ -60,20 +61,10 @@ for format in json svg png; do
   measure "gozinto-export -> ${format^^}" "$build/gozinto-export" "$work/deps.csv" -o "$work/deps.$format"
 done
 
-# The viewer, started on the file, until it reports the finished drawing (it stays open).
-export XDG_CONFIG_HOME="$work/config"
-start=$(date +%s%3N)
-GOZINTO_PRINT_TIMES=1 QT_QPA_PLATFORM=offscreen "$build/gozintograph" "$work/deps.csv" 2>"$work/viewer" &
-viewer=$!
-until grep -q "drawing finished" "$work/viewer" 2>/dev/null; do
-  kill -0 "$viewer" 2>/dev/null || break
-  sleep 0.05
-done
-kill "$viewer" 2>/dev/null || true
-wait "$viewer" 2>/dev/null || true
-drawn=$(sed -n 's/.*drawing finished .*(epoch \([0-9]*\) ms).*/\1/p' "$work/viewer")
-if [ -n "$drawn" ]; then
-  awk -v ms=$((drawn - start)) 'BEGIN { printf "| viewer, finished drawing | %.2f s | | |\n", ms / 1000 }'
+# The viewer, started on the file, until it reports the finished drawing.
+time_viewer "$build" "$work/deps.csv" "$work"
+if [ -n "$viewer_drawn_ms" ]; then
+  awk -v ms="$viewer_drawn_ms" 'BEGIN { printf "| viewer, finished drawing | %.2f s | | |\n", ms / 1000 }'
 else
   echo "| viewer, finished drawing | did not finish | | |"
 fi

@@ -5,6 +5,8 @@
 #   bash bench/viewer_start.sh [LINES...]        (default 10000 100000 1000000)
 # BUILD_DIR (default build/rel) holds a release build of gozintograph and bom_gen.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+source bench/viewer_run.sh
 
 build=${BUILD_DIR:-build/rel}
 if [ ! -x "$build/gozintograph" ] || [ ! -x "$build/bench/bom_gen" ]; then
@@ -17,19 +19,7 @@ echo "lines | first painted window | finished drawing"
 for lines in "${@:-10000 100000 1000000}"; do
   for n in $lines; do
     "$build/bench/bom_gen" "$n" >"$work/bom.csv"
-    # The session's own settings, so that a stored View menu choice does not apply.
-    export XDG_CONFIG_HOME="$work/config"
-    start=$(date +%s%3N)
-    GOZINTO_PRINT_TIMES=1 QT_QPA_PLATFORM=offscreen "$build/gozintograph" "$work/bom.csv" 2>"$work/err" &
-    pid=$!
-    until grep -q "drawing finished" "$work/err" 2>/dev/null; do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    first=$(sed -n 's/.*first paint .*(epoch \([0-9]*\) ms).*/\1/p' "$work/err")
-    drawn=$(sed -n 's/.*drawing finished .*(epoch \([0-9]*\) ms).*/\1/p' "$work/err")
-    echo "$n | $((first - start)) ms | $((drawn - start)) ms"
+    time_viewer "$build" "$work/bom.csv" "$work"
+    echo "$n | ${viewer_first_ms:-?} ms | ${viewer_drawn_ms:-?} ms"
   done
 done
