@@ -14,27 +14,27 @@ namespace {
 
 using test::MakeGraph;
 
-// Every node's and every edge's visible ends, once from the shared table and once from the
-// plain queries: the same nodes in the same order, or the first difference.
+// A node's or an edge's visible ends, once from the shared table and once from the plain
+// queries: the same nodes in the same order.
+template <class TElement>
+void ExpectSameEnds(const TVisibleEnds& ends, const TElement& element) {
+  TLvlGraphNodeArray shared, plain;
+  ends.Sources(element, shared);
+  element.GetVisibleSourceNodes(plain);
+  EXPECT_EQ(NodeArrayAsString(shared), NodeArrayAsString(plain)) << "sources";
+  ends.Targets(element, shared);
+  element.GetVisibleTargetNodes(plain);
+  EXPECT_EQ(NodeArrayAsString(shared), NodeArrayAsString(plain)) << "targets";
+}
+
 void ExpectSameAsThePlainQueries(const TLvlGraph& graph) {
   const TVisibleEnds ends(graph);
-  TLvlGraphNodeArray shared, plain;
   for (const TLvlGraphNode* node : graph.NodeList()) {
     SCOPED_TRACE("node " + test::NodeName(node));
-    ends.Sources(*node, shared);
-    node->GetVisibleSourceNodes(plain);
-    ASSERT_EQ(NodeArrayAsString(shared), NodeArrayAsString(plain));
-    ends.Targets(*node, shared);
-    node->GetVisibleTargetNodes(plain);
-    ASSERT_EQ(NodeArrayAsString(shared), NodeArrayAsString(plain));
+    ExpectSameEnds(ends, *node);
     for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
       SCOPED_TRACE("edge to " + test::NodeName(edge->Target()));
-      ends.Sources(*edge, shared);
-      edge->GetVisibleSourceNodes(plain);
-      ASSERT_EQ(NodeArrayAsString(shared), NodeArrayAsString(plain));
-      ends.Targets(*edge, shared);
-      edge->GetVisibleTargetNodes(plain);
-      ASSERT_EQ(NodeArrayAsString(shared), NodeArrayAsString(plain));
+      ExpectSameEnds(ends, *edge);
     }
   }
 }
