@@ -61,10 +61,9 @@ void WriteHtml(TCustomLvlGraphControl& control, const TExportOptions& options) {
   DrawingSize(control);
   const std::string title = std::filesystem::path(options.input).filename().string();
   TOutputFile file(options.output);
-  const std::string data = HtmlPageData(control, title);
   const THtmlPageFrame frame = HtmlPageFrame(title);
   file.Write(frame.beforeData);
-  file.Write(data);
+  WriteHtmlPageData(control, title, [&file](std::string_view data) { file.Write(data); });
   file.Write(frame.afterData);
   file.Commit();
 }

@@ -4,7 +4,11 @@
 #include <QFontInfo>
 #include <QPalette>
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "control/edge_style.h"
 #include "control/lvl_graph_control.h"
@@ -28,16 +32,52 @@ std::string Hex(const QColor& color) { return '"' + color.name(QColor::HexRgb).t
 
 int32_t Rgb(const QColor& color) { return static_cast<int32_t>(color.rgb() & 0xFFFFFF); }
 
-void AppendInt(std::string& json, int64_t value, bool& first) {
+// The page's data on its way to the file, a megabyte at a time (a large drawing's data runs
+// to hundreds of megabytes). Only inside strings can '<' stand: "\u003c" there reads back as
+// the same text, and no text can close the element that carries the data.
+class TPageDataOut {
+public:
+  explicit TPageDataOut(const std::function<void(std::string_view)>& write) : write_(write) {
+    buffer_.reserve(kFlushAt + 4096);
+  }
+  ~TPageDataOut() { Flush(); }
+  TPageDataOut(const TPageDataOut&) = delete;
+  TPageDataOut& operator=(const TPageDataOut&) = delete;
+
+  TPageDataOut& operator+=(std::string_view text) {
+    buffer_ += text;
+    if (buffer_.size() >= kFlushAt) Flush();
+    return *this;
+  }
+  TPageDataOut& operator+=(char c) { return *this += std::string_view(&c, 1); }
+
+  void Flush() {
+    size_t copied = 0;
+    for (size_t at = buffer_.find('<'); at != std::string::npos; at = buffer_.find('<', at + 1)) {
+      write_(std::string_view(buffer_).substr(copied, at - copied));
+      write_("\\u003c");
+      copied = at + 1;
+    }
+    write_(std::string_view(buffer_).substr(copied));
+    buffer_.clear();
+  }
+
+private:
+  static constexpr size_t kFlushAt = size_t{1} << 20;
+  const std::function<void(std::string_view)>& write_;
+  std::string buffer_;
+};
+
+void AppendInt(TPageDataOut& json, int64_t value, bool& first) {
   if (!first) json += ',';
   first = false;
   char digits[24];
-  json.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  json += std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 // A JSON array of the indexes of a list's elements.
 template <typename TList, typename TIndexOf>
-void AppendIndexes(std::string& json, const TList& list, const TIndexOf& indexOf) {
+void AppendIndexes(TPageDataOut& json, const TList& list, const TIndexOf& indexOf) {
   json += '[';
   bool first = true;
   for (const auto* element : list) AppendInt(json, indexOf(element), first);
@@ -60,7 +100,7 @@ std::string CssFamily(const QFont& font) {
 
 // The quantity labels the last paint placed, only where the drawing has them: per label its
 // box (left, top, width, height) and its text.
-void AppendQuantityLabels(std::string& json, const TCustomLvlGraphControl& control) {
+void AppendQuantityLabels(TPageDataOut& json, const TCustomLvlGraphControl& control) {
   const std::vector<TEdgeQuantityLabel>& labels = control.EdgeQuantityLabels();
   if (labels.empty()) return;
   const QFont font = FontWithHeight(control.font(), std::max(8, control.TextHeight() * 3 / 4));
@@ -80,7 +120,8 @@ void AppendQuantityLabels(std::string& json, const TCustomLvlGraphControl& contr
 
 }  // namespace
 
-std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title) {
+void WriteHtmlPageData(TCustomLvlGraphControl& control, std::string_view title,
+                       const std::function<void(std::string_view)>& write) {
   const TLvlGraph& graph = *control.Graph();
   const TLvlGraphNodeStyle& nodeStyle = *control.NodeStyle();
   const TLvlGraphEdgeStyle& edgeStyle = *control.EdgeStyle();
@@ -95,7 +136,8 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
   const QFontInfo fontInfo(captionFont);
   const QPalette palette = control.palette();
 
-  std::string json = "{\"title\":" + JsonString(title);
+  TPageDataOut json(write);
+  json += "{\"title\":" + JsonString(title);
   json += ",\"width\":" + std::to_string(std::max(size.x(), 1)) + ",\"height\":" + std::to_string(std::max(size.y(), 1));
   json += ",\"nodeWidth\":" + std::to_string(nodeStyle.Width());
   json += ",\"nodeShape\":" + std::to_string(static_cast<int>(nodeStyle.Shape()));
@@ -139,18 +181,11 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
   // y2 (where the last paint drew it), band thickness, forward.
   json += "],\"edges\":[";
   first = true;
-  std::unordered_map<const TLvlGraphEdge*, int32_t> edgeIndex;
-  int64_t edgeCount = 0;
-  for (const TLvlGraphNode* node : graph.NodeList()) edgeCount += node->OutEdgeCount();
-  edgeIndex.reserve(static_cast<size_t>(edgeCount));
-  // Every piece of a long edge and every node name their real ends: walked once per chain.
-  const TVisibleEnds visibleEnds(graph);
-  TLvlGraphNodeArray sources, targets;
-  std::string ends = "{";
+  // Edges are numbered in the order they are written; a node's in-edges name them by number.
+  std::vector<std::pair<const TLvlGraphEdge*, int32_t>> edgeIndex;
   for (const TLvlGraphNode* node : graph.NodeList())
     for (const TLvlGraphEdge* edge : node->OutEdgeList()) {
-      const int32_t index = static_cast<int32_t>(edgeIndex.size());
-      edgeIndex[edge] = index;
+      edgeIndex.emplace_back(edge, static_cast<int32_t>(edgeIndex.size()));
       const TRect32 at = edge->DrawnAt();
       const bool forward = edge->Target()->Level()->Index() > edge->Source()->Level()->Index();
       for (int64_t value : {int64_t{indexOf(edge->Source())}, int64_t{indexOf(edge->Target())}, int64_t{at.left},
@@ -158,25 +193,36 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
                             int64_t{RoundHalfEven(edge->Weight() * control.PixelPerWeight())},
                             int64_t{forward ? 1 : 0}})
         AppendInt(json, value, first);
-      // A part of a long edge names the real nodes at its ends.
-      if (!edge->Source()->Visible() || !edge->Target()->Visible()) {
-        visibleEnds.Sources(*edge, sources);
-        visibleEnds.Targets(*edge, targets);
-        if (ends.size() > 1) ends += ',';
-        ends += '"' + std::to_string(index) + "\":[";
-        AppendIndexes(ends, sources, indexOf);
-        ends += ',';
-        AppendIndexes(ends, targets, indexOf);
-        ends += ']';
-      }
     }
-  json += "],\"longEdgeEnds\":" + ends + "}";
+  // A part of a long edge names the real nodes at its ends. Every chain through hidden nodes
+  // is walked once for all its parts and for the nodes at its ends.
+  const TVisibleEnds visibleEnds(graph);
+  TLvlGraphNodeArray sources, targets;
+  json += "],\"longEdgeEnds\":{";
+  first = true;
+  for (const auto& [edge, index] : edgeIndex) {
+    if (edge->Source()->Visible() && edge->Target()->Visible()) continue;
+    visibleEnds.Sources(*edge, sources);
+    visibleEnds.Targets(*edge, targets);
+    if (!first) json += ',';
+    first = false;
+    json += '"' + std::to_string(index) + "\":[";
+    AppendIndexes(json, sources, indexOf);
+    json += ',';
+    AppendIndexes(json, targets, indexOf);
+    json += ']';
+  }
+  json += '}';
+  std::sort(edgeIndex.begin(), edgeIndex.end());
+  auto edgeNumber = [&edgeIndex](const TLvlGraphEdge* edge) {
+    return std::lower_bound(edgeIndex.begin(), edgeIndex.end(), std::make_pair(edge, int32_t{0}))->second;
+  };
   // Per node its in-edges in list order (the out-edges follow from the edge order), and for
   // each visible node its real sources and targets.
   json += ",\"inEdges\":[";
   for (int32_t i = 0; i < graph.NodeCount(); ++i) {
     if (i > 0) json += ',';
-    AppendIndexes(json, graph.Nodes(i)->InEdgeList(), [&edgeIndex](const TLvlGraphEdge* edge) { return edgeIndex.at(edge); });
+    AppendIndexes(json, graph.Nodes(i)->InEdgeList(), edgeNumber);
   }
   json += "],\"neighbours\":[";
   for (int32_t i = 0; i < graph.NodeCount(); ++i) {
@@ -201,20 +247,6 @@ std::string HtmlPageData(TCustomLvlGraphControl& control, std::string_view title
   for (int32_t i = 0; i < graph.NodeCount(); ++i)
     if (graph.Nodes(i)->Visible() && graph.Nodes(i)->Selected()) AppendInt(json, i, first);
   json += "]}";
-
-  // Only inside strings can '<' stand: "\u003c" there reads back as the same text.
-  size_t at = json.find('<');
-  if (at == std::string::npos) return json;
-  std::string safe;
-  safe.reserve(json.size() + 64);
-  size_t copied = 0;
-  for (; at != std::string::npos; at = json.find('<', at + 1)) {
-    safe.append(json, copied, at - copied);
-    safe += "\\u003c";
-    copied = at + 1;
-  }
-  safe.append(json, copied);
-  return safe;
 }
 
 THtmlPageFrame HtmlPageFrame(std::string_view title) {
