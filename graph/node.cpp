@@ -29,6 +29,8 @@ TLvlGraphNode::TLvlGraphNode(TLvlGraph& graph, const std::string& caption, TLvlG
 }
 
 TLvlGraphNode::~TLvlGraphNode() {
+  // The graph drops all its nodes and edges at once and does the unlinking for all of them.
+  if (inGraph_ && level_->Graph()->dropping_) return;
   SetSelected(false);
   // A self-loop leaves both lists with its first deletion, from InEdges.
   while (InEdgeCount() > 0) delete inEdges_.Last();
