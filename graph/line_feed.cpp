@@ -44,6 +44,13 @@ void TLineFeed::PrefetchNodes(uint64_t sourceHash, uint64_t targetHash) const {
   if (source && target) graph_.PrefetchEdge(source, target);
 }
 
+void TLineFeed::PrefetchCaptions(uint64_t sourceHash, uint64_t targetHash) const {
+  // Only a caption too long for the string itself lies elsewhere; a short one is in the
+  // node, fetched already.
+  if (const TLvlGraphNode* source = graph_.GuessNode(sourceHash)) __builtin_prefetch(source->Caption().data());
+  if (const TLvlGraphNode* target = graph_.GuessNode(targetHash)) __builtin_prefetch(target->Caption().data());
+}
+
 TLvlGraphEdge* TLineFeed::Edge(std::string_view source, uint64_t sourceHash, std::string_view target,
                                uint64_t targetHash) {
   TLvlGraphNode* sourceNode = graph_.GetHashedNode(source, sourceHash, true);
@@ -138,6 +145,8 @@ TReadReport FeedFromWorker(TLineFeed& feed, std::string_view text, const TReadOp
       feed.PrefetchSlots(ahead->sourceHash, ahead->targetHash);
     if (const TSplitLine* nearer = worker.Peek(n + TLineFeed::kNodesAhead); nearer && !nearer->checkpoint)
       feed.PrefetchNodes(nearer->sourceHash, nearer->targetHash);
+    if (const TSplitLine* nearest = worker.Peek(n + TLineFeed::kCaptionsAhead); nearest && !nearest->checkpoint)
+      feed.PrefetchCaptions(nearest->sourceHash, nearest->targetHash);
     if (line->checkpoint) {
       PassCheckpoint(watch, line->line);
       continue;

@@ -90,6 +90,9 @@ int32_t TLvlGraphNode::IndexOfInEdge(const TLvlGraphNode* source) const {
 }
 
 TLvlGraphEdge* TLvlGraphNode::FindInEdge(const TLvlGraphNode* source) const {
+  // An edge between the two is in both lists: one of them empty (a node just made, while
+  // reading, most of the time) spares the look-up at a random place of the index.
+  if (inEdges_.Empty() || (source && source->outEdges_.Empty())) return nullptr;
   if (TLvlGraph* graph = Graph()) return graph->FindIndexedEdge(source, this);
   int32_t index = IndexOfInEdge(source);
   return index < 0 ? nullptr : inEdges_[index];
@@ -102,6 +105,7 @@ int32_t TLvlGraphNode::IndexOfOutEdge(const TLvlGraphNode* target) const {
 }
 
 TLvlGraphEdge* TLvlGraphNode::FindOutEdge(const TLvlGraphNode* target) const {
+  if (outEdges_.Empty() || (target && target->inEdges_.Empty())) return nullptr;
   if (TLvlGraph* graph = Graph()) return graph->FindIndexedEdge(this, target);
   int32_t index = IndexOfOutEdge(target);
   return index < 0 ? nullptr : outEdges_[index];
