@@ -41,7 +41,7 @@ static_assert(kHugePageBytes % TElementPool::kChunkBytes == 0);
 size_t RoundUp(size_t value, size_t to) { return (value + to - 1) / to * to; }
 
 // The chunk an object lies in: its header tells the pool.
-TElementPool*& Owner(void* object) {
+TElementPool*& Owner(const void* object) {
   const auto address = reinterpret_cast<uintptr_t>(object);
   return *reinterpret_cast<TElementPool**>(address & ~uintptr_t{TElementPool::kChunkBytes - 1});
 }
@@ -119,6 +119,13 @@ void TElementPool::Free(void* object) {
     pool->Put(object);
   } else
     ::operator delete(static_cast<char*>(object) - kHeaderBytes, std::align_val_t{kChunkBytes});
+}
+
+bool TElementPool::Holds(const void* object) const { return Owner(object) == this; }
+
+void TElementPool::FreeAll() {
+  live_ = 0;
+  ReleaseBlocks();
 }
 
 void TElementPool::StartChunk() {

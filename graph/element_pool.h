@@ -36,6 +36,12 @@ public:
 
   /// The number of objects alive.
   size_t Live() const { return live_; }
+  /// Whether `object`, from Allocate, lies in this pool's blocks.
+  bool Holds(const void* object) const;
+  /// Takes every object back at once, without visiting them, and returns the blocks: for an
+  /// owner that knows each object it allocated here is done with (its destructor has run, or
+  /// has nothing left to do). Not for the process's shared pools.
+  void FreeAll();
 
 private:
   explicit TElementPool(size_t objectBytes);

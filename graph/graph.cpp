@@ -1,6 +1,7 @@
 #include "graph/graph.h"
 
 #include <cstring>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "graph/edge.h"
@@ -92,6 +93,7 @@ TLvlGraph::TLvlGraph()
     : nodePool_(TElementPool::Create(sizeof(TLvlGraphNode))), edgePool_(TElementPool::Create(sizeof(TLvlGraphEdge))) {
   // Factories run with this class's access to the protected constructors.
   EdgeFactory = [this](TLvlGraphNode* source, TLvlGraphNode* target) {
+    if (source->Graph() != this || target->Graph() != this) edgePoolLent_ = true;
     return std::unique_ptr<TLvlGraphEdge>(new (edgePool_) TLvlGraphEdge(source, target));
   };
   LevelFactory = [](TLvlGraph& graph, int32_t index) {
@@ -182,6 +184,7 @@ TLvlGraphNode* TLvlGraph::GetHashedNode(std::string_view caption, uint64_t hash,
 
 TLvlGraphNode* TLvlGraph::AddNode(std::unique_ptr<TLvlGraphNode> owned, uint64_t hash, TLvlGraphNode* newest) {
   TLvlGraphNode* node = owned.release();
+  CheckOwnNode(node);
   node->serial_ = nextNodeSerial_++;
   nodes_.Add(node);
   if (node->Caption().empty()) {
@@ -238,6 +241,7 @@ TLvlGraphEdge* TLvlGraph::GetEdge(TLvlGraphNode* source, TLvlGraphNode* target,
   TLvlGraphEdge* edge = source->FindOutEdge(target);
   if (!edge && createIfNotExists) {
     edge = EdgeFactory(source, target).release();
+    CheckOwnEdge(edge);
     IndexEdge(edge);
     StructureChanged(edge, soInsert);
   }
@@ -246,6 +250,7 @@ TLvlGraphEdge* TLvlGraph::GetEdge(TLvlGraphNode* source, TLvlGraphNode* target,
 
 TLvlGraphEdge* TLvlGraph::CreateNewEdge(TLvlGraphNode* source, TLvlGraphNode* target) {
   TLvlGraphEdge* edge = EdgeFactory(source, target).release();
+  CheckOwnEdge(edge);
   if (!clearing_) edgeIndex_.Insert(edge, EdgeHash(source, target));
   StructureChanged(edge, soInsert);
   return edge;
@@ -316,7 +321,71 @@ void TLvlGraph::UnlinkSelected(TLvlGraphNode* node) {
   links.nextSelected = nullptr;
 }
 
+void TLvlGraph::CheckOwnNode(const TLvlGraphNode* node) {
+  if (typeid(*node) != typeid(TLvlGraphNode) || !nodePool_->Holds(node) || node->Graph() != this)
+    ownElementsOnly_ = false;
+}
+
+void TLvlGraph::CheckOwnEdge(const TLvlGraphEdge* edge) {
+  if (typeid(*edge) != typeid(TLvlGraphEdge) || !edgePool_->Holds(edge)) ownElementsOnly_ = false;
+  // An edge to a node of another graph (which the callers promise not to make) has to leave
+  // that node's list when either graph goes: neither may drop it unseen.
+  for (const TLvlGraphNode* end : {edge->Source(), edge->Target()}) {
+    TLvlGraph* graph = end->Graph();
+    if (graph == this) continue;
+    ownElementsOnly_ = false;
+    if (graph) graph->ownElementsOnly_ = false;
+  }
+}
+
+bool TLvlGraph::CanDropElements() const {
+  // A derived node or edge keeps its destructor, run the usual way, and a report handler
+  // sees every element go, in order, with the graph as it is at that moment.
+  return ownElementsOnly_ && !edgePoolLent_ && !OnStructureChanged &&
+         !(firstSelected_ && (OnInvalidate || OnSelectionChanged)) &&
+         nodePool_->Live() == static_cast<size_t>(NodeCount());
+}
+
+void TLvlGraph::DropElements() {
+  // Nothing outside the graph sees the nodes and edges go and they all go together: what
+  // destroying them one by one does to the lists, indexes and pools is done once for all.
+  // A node still frees what it owns (caption, edge lists, extra fields); a plain edge owns
+  // nothing and is not even visited, so the edges' memory, read at random places when they
+  // leave the lists of both their ends, stays untouched.
+  const int64_t nodes = NodeCount();
+  int64_t edges = 0;
+  dropping_ = true;
+  for (TLvlGraphNode* node : nodes_) {
+    edges += node->OutEdgeCount();
+    node->~TLvlGraphNode();
+  }
+  dropping_ = false;
+  nodes_.Clear();
+  for (TLvlGraphLevel* level : levels_) level->nodes_.Clear();
+  nodePool_->FreeAll();
+  edgePool_->FreeAll();
+  captionIndex_.Clear();
+  edgeIndex_.Clear();
+  edgeData_.clear();
+  firstSelected_ = lastSelected_ = nullptr;
+  highlightedEdges_ = 0;
+  newestEmptyCaption_ = nullptr;
+  newestEmptyCaptionKnown_ = true;
+  // The counts the one-by-one way leaves: Clear's own step, two per node and one per edge.
+  nodeOrderSerial_ += static_cast<uint64_t>(1 + 2 * nodes + edges);
+  edgeListSerial_ += static_cast<uint64_t>(edges);
+}
+
 void TLvlGraph::Clear() {
+  if (CanDropElements())
+    DropElements();
+  else
+    DestroyElements();
+  while (LevelCount() > 0) DestroyTopLevel();
+  ownElementsOnly_ = true;
+}
+
+void TLvlGraph::DestroyElements() {
   // Each node leaves its level's list as it goes. Put into the nodes' own order first, every
   // level then loses its last entry each time, instead of searching a list as wide as the
   // level for each of its nodes. The reports come in the same order either way.
@@ -335,7 +404,6 @@ void TLvlGraph::Clear() {
   } clearing{clearing_};
   while (NodeCount() > 0) delete nodes_.Last();
   clearing_ = false;
-  while (LevelCount() > 0) DestroyTopLevel();
 }
 
 void TLvlGraph::Invalidate() {

@@ -124,7 +124,11 @@ public:
   void ClearSelection();
 
   /// Destroys every node (with its edges), then the levels from the top down, reporting
-  /// each removal. Afterwards NodeCount and LevelCount are 0.
+  /// each removal. Afterwards NodeCount and LevelCount are 0. When no handler would see the
+  /// nodes and edges go one by one (OnStructureChanged unset, and no selected node or no
+  /// selection handlers) and all of them are of the plain classes from the standard
+  /// factories, they are dropped at once instead, with the same end state (serials
+  /// included); derived nodes and edges always have their destructors run one by one.
   void Clear();
 
   /// How many of the graph's edges have Highlighted set.
@@ -238,6 +242,16 @@ private:
   // Appends a node created with the caption of `hash`; `newest` is NewestWithCaption for it.
   TLvlGraphNode* AddNode(std::unique_ptr<TLvlGraphNode> node, uint64_t hash, TLvlGraphNode* newest);
   void UnregisterNode(TLvlGraphNode* node);
+  // Notes an element that a wholesale drop could not handle (see ownElementsOnly_).
+  void CheckOwnNode(const TLvlGraphNode* node);
+  void CheckOwnEdge(const TLvlGraphEdge* edge);
+  // Whether Clear may drop the nodes and edges at once: nothing would see them go one by one.
+  bool CanDropElements() const;
+  // Clear's nodes and edges, destroyed in one pass and their blocks freed whole, leaving the
+  // graph as destroying them one by one without a report handler does.
+  void DropElements();
+  // Clear's nodes and edges, destroyed one by one with every report.
+  void DestroyElements();
   void DestroyTopLevel();
   TLvlGraphEdge* FindIndexedEdge(const TLvlGraphNode* source, const TLvlGraphNode* target) const;
   void IndexEdge(TLvlGraphEdge* edge);
@@ -268,6 +282,14 @@ private:
   // Set while Clear destroys the nodes: the indexes are already dropped, lookups from
   // reports scan the lists instead.
   bool clearing_ = false;
+  // Set while DropElements runs the nodes' destructors: they leave the unlinking to it.
+  bool dropping_ = false;
+  // Whether every node and edge is of the plain class, from this graph's own pool, with its
+  // ends in this graph: what lets Clear drop them all at once. Set again by every Clear.
+  bool ownElementsOnly_ = true;
+  // Whether the standard edge factory was called for nodes of another graph: the edge pool
+  // then holds edges this graph does not list, and is never dropped whole.
+  bool edgePoolLent_ = false;
 
   // Indexes beside the ordered lists. Caption index: per folded caption the newest node
   // with it, the head of the chain TLvlGraphNode::OlderSameCaption runs through in reverse

@@ -44,6 +44,15 @@ void TLineFeed::PrefetchNodes(uint64_t sourceHash, uint64_t targetHash) const {
   if (source && target) graph_.PrefetchEdge(source, target);
 }
 
+void TLineFeed::PrefetchCaptions(uint64_t sourceHash, uint64_t targetHash) const {
+  // Only a caption too long for the string itself lies elsewhere; a short one is in the
+  // node, fetched already.
+  if (const TLvlGraphNode* source = graph_.GuessNode(sourceHash)) __builtin_prefetch(source->Caption().data());
+  if (const TLvlGraphNode* target = graph_.GuessNode(targetHash)) __builtin_prefetch(target->Caption().data());
+}
+
+bool TLineFeed::CaptionsWorthFetching() const { return graph_.captionIndex_.Size() >= kCaptionsFetchedFrom; }
+
 TLvlGraphEdge* TLineFeed::Edge(std::string_view source, uint64_t sourceHash, std::string_view target,
                                uint64_t targetHash) {
   TLvlGraphNode* sourceNode = graph_.GetHashedNode(source, sourceHash, true);
@@ -130,14 +139,21 @@ TReadReport FeedHere(TLineFeed& feed, std::string_view text, const TReadOptions&
 TReadReport FeedFromWorker(TLineFeed& feed, std::string_view text, const TReadOptions& options, TReadWatch* watch,
                            const TLineEdgeHook& onLine, bool* validUtf8) {
   TLineSplitWorker worker(text, options, watch != nullptr, validUtf8 != nullptr);
+  bool fetchCaptions = false;
   for (size_t n = 0;; ++n) {
     const TSplitLine* line = worker.At(n);
     if (!line) break;
-    if (n % TLineSplitWorker::kBatch == 0) worker.ReleaseBefore(n);
+    if (n % TLineSplitWorker::kBatch == 0) {
+      worker.ReleaseBefore(n);
+      fetchCaptions = feed.CaptionsWorthFetching();
+    }
     if (const TSplitLine* ahead = worker.Peek(n + TLineFeed::kSlotsAhead); ahead && !ahead->checkpoint)
       feed.PrefetchSlots(ahead->sourceHash, ahead->targetHash);
     if (const TSplitLine* nearer = worker.Peek(n + TLineFeed::kNodesAhead); nearer && !nearer->checkpoint)
       feed.PrefetchNodes(nearer->sourceHash, nearer->targetHash);
+    if (const TSplitLine* nearest = fetchCaptions ? worker.Peek(n + TLineFeed::kCaptionsAhead) : nullptr;
+        nearest && !nearest->checkpoint)
+      feed.PrefetchCaptions(nearest->sourceHash, nearest->targetHash);
     if (line->checkpoint) {
       PassCheckpoint(watch, line->line);
       continue;

@@ -49,12 +49,22 @@ public:
   /// Fetches the nodes the slots of two captions probably lead to (judged by the slots
   /// alone) and the edge slot of the pair; best a few lines after PrefetchSlots.
   void PrefetchNodes(uint64_t sourceHash, uint64_t targetHash) const;
+  /// Fetches the captions of the nodes PrefetchNodes fetched, which a lookup compares; best
+  /// a few lines after PrefetchNodes, once the nodes have arrived.
+  void PrefetchCaptions(uint64_t sourceHash, uint64_t targetHash) const;
+  /// Whether PrefetchCaptions pays: only once the graph holds so many captions that they
+  /// are rarely in a cache any more. Before, it mostly waits for a node that is on its way
+  /// and fetches what is there already.
+  bool CaptionsWorthFetching() const;
   /// GetEdge(source, target, true) with the captions' hashes.
   TLvlGraphEdge* Edge(std::string_view source, uint64_t sourceHash, std::string_view target, uint64_t targetHash);
 
-  /// How many lines ahead the slots and the nodes are best fetched.
+  /// How many lines ahead the slots, the nodes and their captions are best fetched.
   static constexpr size_t kSlotsAhead = 16;
   static constexpr size_t kNodesAhead = 8;
+  static constexpr size_t kCaptionsAhead = 4;
+  /// The number of captions from which CaptionsWorthFetching holds.
+  static constexpr size_t kCaptionsFetchedFrom = size_t{1} << 20;
 
 private:
   TLvlGraph& graph_;

@@ -29,6 +29,8 @@ TLvlGraphNode::TLvlGraphNode(TLvlGraph& graph, const std::string& caption, TLvlG
 }
 
 TLvlGraphNode::~TLvlGraphNode() {
+  // The graph drops all its nodes and edges at once and does the unlinking for all of them.
+  if (inGraph_ && level_->Graph()->dropping_) return;
   SetSelected(false);
   // A self-loop leaves both lists with its first deletion, from InEdges.
   while (InEdgeCount() > 0) delete inEdges_.Last();
@@ -88,6 +90,9 @@ int32_t TLvlGraphNode::IndexOfInEdge(const TLvlGraphNode* source) const {
 }
 
 TLvlGraphEdge* TLvlGraphNode::FindInEdge(const TLvlGraphNode* source) const {
+  // An edge between the two is in both lists: one of them empty (a node just made, while
+  // reading, most of the time) spares the look-up at a random place of the index.
+  if (inEdges_.Empty() || (source && source->outEdges_.Empty())) return nullptr;
   if (TLvlGraph* graph = Graph()) return graph->FindIndexedEdge(source, this);
   int32_t index = IndexOfInEdge(source);
   return index < 0 ? nullptr : inEdges_[index];
@@ -100,6 +105,7 @@ int32_t TLvlGraphNode::IndexOfOutEdge(const TLvlGraphNode* target) const {
 }
 
 TLvlGraphEdge* TLvlGraphNode::FindOutEdge(const TLvlGraphNode* target) const {
+  if (outEdges_.Empty() || (target && target->inEdges_.Empty())) return nullptr;
   if (TLvlGraph* graph = Graph()) return graph->FindIndexedEdge(this, target);
   int32_t index = IndexOfOutEdge(target);
   return index < 0 ? nullptr : outEdges_[index];
