@@ -116,6 +116,9 @@ public:
   // Minimize with the built-in step's limits: NodeCount × 100 switches per pass, steps up
   // to min(NodeCount², 100,000).
   void Minimize();
+  // Ends the search: its tables (pairs, buckets, neighbour lists, places) are given back
+  // before the best order is written out, so that the order's copies never come on top of
+  // them. Afterwards only the counters, CrossingCount and BestCrossingCount are left.
   void ApplyBestOrder();
   // The stored best order, leaving the graph alone.
   TLevelOrders BestOrders();
@@ -142,6 +145,8 @@ private:
   // that order, visiting only the Y that stand next to X.
   void UpdateNeighbourPairs(const TMinXLevel& level, std::span<const int32_t> xs, std::span<const int32_t> ys);
   void Exchange(TMinXLevel& level, int32_t i, int32_t k);
+  // Gives back everything but the levels, the node numbering and the best order's log.
+  void ReleaseSearch();
 
   std::span<const int32_t> List(int32_t list) const {
     return {adjacent_.data() + listStart_[static_cast<size_t>(list)],
@@ -159,6 +164,10 @@ private:
   // From this many pairs on, InitPairs counts the crossings on a second thread: below it the
   // thread would cost more than it saves.
   static constexpr size_t kCountedBeside = 16384;
+  // SwitchDiffs up to this far from 0 have a bucket head of their own; beyond it (pairs of
+  // nodes with thousands of neighbours each) they are kept in the queue's ordered map. Heads
+  // for as many values as nodes, as before, cost 8 bytes a node.
+  static constexpr int64_t kDenseRadius = 65536;
   void IndexLongLists();
   const TListIndex* ListIndex(std::span<const int32_t> list) const;
   // UpdateNeighbourPairs where one side is indexed and the other short.

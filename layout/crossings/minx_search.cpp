@@ -179,9 +179,23 @@ void TMinXGraph::Minimize() {
   Minimize(nodeCount * 100, std::min<int64_t>(nodeCount * nodeCount, 100000));
 }
 
+void TMinXGraph::ReleaseSearch() {
+  buckets_.Release();
+  std::vector<TMinXPair>().swap(Pairs);
+  std::vector<int32_t>().swap(position_);
+  std::vector<uint32_t>().swap(listStart_);
+  std::vector<int32_t>().swap(adjacent_);
+  std::vector<TMark>().swap(marks_);
+  listIndex_.clear();
+  hubPositions_ = TMinXHubPositions();
+  std::vector<std::pair<int32_t, int32_t>>().swap(besideHub_);
+}
+
 void TMinXGraph::ApplyBestOrder() {
+  ReleaseSearch();
   bestOrder_.WriteOut();
-  for (TMinXLevel& level : Levels) level.GraphLevel->AssignOrder(level.BestOrder);
+  // Each level's copy goes as soon as the level holds it.
+  for (TMinXLevel& level : Levels) level.GraphLevel->AssignOrder(std::move(level.BestOrder));
 }
 
 TLevelOrders TMinXGraph::BestOrders() {
