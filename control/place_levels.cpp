@@ -36,10 +36,11 @@ QFont TCustomLvlGraphControl::CaptionFont(int32_t textHeight) const {
 std::unique_ptr<TCaptionPrefetch> TCustomLvlGraphControl::StartCaptionPrefetch(int32_t textHeight) const {
   const QFont captionFont = CaptionFont(textHeight);
   const bool cached = captionMetrics_ && captionFont.key() == captionWidthFont_;
-  std::vector<std::string> captions;
+  TCaptionList captions;
   for (const TLvlGraphNode* node : graph_->NodeList())
-    if (node->Visible() && !(cached && captionWidths_.contains(node->Caption()))) captions.push_back(node->Caption());
-  if (captions.size() < kFewCaptions) return nullptr;
+    if (node->Visible() && !(cached && captionWidths_.contains(node->Caption())))
+      if (!captions.Add(node->Caption())) return nullptr;  // more text than a list holds: measured later
+  if (captions.Size() < kFewCaptions) return nullptr;
   try {
     return std::make_unique<TCaptionPrefetch>(captionFont, std::move(captions));
   } catch (const std::system_error&) {

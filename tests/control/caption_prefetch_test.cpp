@@ -28,7 +28,9 @@ TEST(CaptionPrefetchTest, TakeGivesEachDistinctDrawableCaptionItsMeasure) {
   captions.push_back("\u05e9\u05dc\u05d5\u05dd \U0001F600 e\u0301");
   captions.push_back("");
 
-  TCaptionPrefetch prefetch(font, captions);
+  TCaptionList list;
+  for (const std::string& caption : captions) ASSERT_TRUE(list.Add(caption));
+  TCaptionPrefetch prefetch(font, std::move(list));
   EXPECT_EQ(prefetch.FontKey(), font.key());
   const std::unordered_map<std::string, TCaptionMeasure> taken = prefetch.Take();
 
