@@ -20,6 +20,8 @@ TCaptionPrefetch::TCaptionPrefetch(const QFont& font, TCaptionList captions)
       threadFont_(DetachedCopy(font)),
       takerFont_(DetachedCopy(font)),
       captions_(std::move(captions)) {
+  // Held through the whole layout: without the room its growth left.
+  captions_.ShrinkToFit();
   thread_ = std::thread(&TCaptionPrefetch::Run, this);
 }
 

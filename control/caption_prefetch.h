@@ -33,6 +33,11 @@ public:
     return true;
   }
   size_t Size() const { return ends_.size(); }
+  /// Gives back the room grown beyond the captions.
+  void ShrinkToFit() {
+    text_.shrink_to_fit();
+    ends_.shrink_to_fit();
+  }
   /// Gives the memory back: the list is empty afterwards.
   void Clear() {
     std::string().swap(text_);

@@ -31,7 +31,7 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
     : Graph(graph),
       Pairs(PairCountOf(graph, start)),
       buckets_(Pairs, std::clamp<int64_t>(graph.NodeCount(), 64, kDenseRadius)),
-      bestOrder_(Levels, graphNodes_, graph.NodeCount()) {
+      bestOrder_(Levels, graph.NodeCount()) {
   // Plain arithmetic while the graph's nodes are numbered without gaps, as after reading and
   // splitting: a hashed map of a million nodes cost more than the rest of the mirror.
   {
@@ -52,7 +52,6 @@ void TMinXGraph::BuildLevels(const TLevelOrders* start, std::vector<int32_t>& nu
   };
   size_t total = 0;
   for (int32_t i = 0; i < Graph.LevelCount(); ++i) total += listOf(i).size();
-  graphNodes_.resize(total);
   position_.resize(total);
   order_.resize(total);
   Levels.resize(static_cast<size_t>(Graph.LevelCount()));
@@ -63,6 +62,8 @@ void TMinXGraph::BuildLevels(const TLevelOrders* start, std::vector<int32_t>& nu
     const std::span<TLvlGraphNode* const> list = listOf(i);
     level.Index = i;
     level.GraphLevel = Graph.Levels(i);
+    level.GraphNodes = list;
+    level.FirstNumber = number;
     level.Nodes = std::span<int32_t>(order_).subspan(static_cast<size_t>(number), list.size());
     level.FirstPair = firstPair;
     for (size_t k = 0; k < list.size(); ++k, ++number) {
@@ -70,7 +71,6 @@ void TMinXGraph::BuildLevels(const TLevelOrders* start, std::vector<int32_t>& nu
       const int32_t index = start ? nodeIndex.Of(list[k]) : nodeIndex.OfMember(list[k]);
       if (index < 0) throw ELvlGraphError("A node of the level orders is not a node of the graph");
       numberOf[static_cast<size_t>(index)] = number;
-      graphNodes_[static_cast<size_t>(number)] = list[k];
       position_[static_cast<size_t>(number)] = static_cast<int32_t>(k);
       order_[static_cast<size_t>(number)] = number;
     }
@@ -92,7 +92,7 @@ void TMinXGraph::BuildNeighbours(const std::vector<int32_t>& numberOf, const TNo
   // the graph's nodes in their own order; then, by node number, each list keeps only the far
   // ends on the level after (out) or before (in), which are the numbers of that level's
   // range, and moves down over what the lists before it dropped.
-  const size_t nodeCount = graphNodes_.size();
+  const size_t nodeCount = position_.size();
   listStart_.assign(2 * nodeCount + 1, 0);
   for (int32_t g = 0; g < Graph.NodeCount(); ++g) {
     const int32_t v = numberOf[static_cast<size_t>(g)];
