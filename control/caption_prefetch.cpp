@@ -33,26 +33,24 @@ TCaptionPrefetch::~TCaptionPrefetch() {
 
 void TCaptionPrefetch::Run() {
   try {
-    // The distinct captions first, each measured once: an open-addressing table of places
-    // in captions_ (plus one, 0 for a free entry), at most half full, dropped once listed.
+    // The distinct captions first, each measured once; the table stays for Find.
     const size_t count = captions_.Size();
-    std::vector<uint32_t> places(std::bit_ceil(std::max<size_t>(2 * count, 16)));
-    const size_t mask = places.size() - 1;
+    places_.assign(std::bit_ceil(std::max<size_t>(2 * count, 16)), 0);
+    const size_t mask = places_.size() - 1;
     const std::hash<std::string_view> hash;
     distinct_.reserve(count);
     for (size_t k = 0; k < count; ++k) {
       if (stop_) return;
       const std::string_view caption = captions_[k];
       for (size_t i = hash(caption) & mask;; i = (i + 1) & mask) {
-        if (places[i] == 0) {
-          places[i] = static_cast<uint32_t>(distinct_.size() + 1);
+        if (places_[i] == 0) {
+          places_[i] = static_cast<uint32_t>(distinct_.size() + 1);
           distinct_.push_back(static_cast<uint32_t>(k));
           break;
         }
-        if (captions_[distinct_[places[i] - 1]] == caption) break;
+        if (captions_[distinct_[places_[i] - 1]] == caption) break;
       }
     }
-    std::vector<uint32_t>().swap(places);
     distinct_.shrink_to_fit();
     measures_.resize(distinct_.size());
     {
@@ -78,7 +76,7 @@ void TCaptionPrefetch::MeasureChunks(const QFont& font) {
     }
 }
 
-std::unordered_map<std::string, TCaptionMeasure> TCaptionPrefetch::Take() {
+bool TCaptionPrefetch::Finish() {
   bool ready = false;
   {
     const std::lock_guard lock(listed_);
@@ -95,16 +93,24 @@ std::unordered_map<std::string, TCaptionMeasure> TCaptionPrefetch::Take() {
     }
   }
   thread_.join();
-  if (failed || error_ || stop_) return {};
-  std::unordered_map<std::string, TCaptionMeasure> taken;
-  taken.reserve(distinct_.size());
+  finished_ = !failed && !error_ && !stop_;
+  return finished_;
+}
+
+const TCaptionMeasure* TCaptionPrefetch::Find(std::string_view caption) const {
+  if (!finished_) return nullptr;
+  const size_t mask = places_.size() - 1;
+  for (size_t i = std::hash<std::string_view>()(caption) & mask; places_[i] != 0; i = (i + 1) & mask) {
+    const size_t k = places_[i] - 1;
+    if (captions_[distinct_[k]] == caption) return measures_[k].width >= 0 ? &measures_[k] : nullptr;
+  }
+  return nullptr;
+}
+
+void TCaptionPrefetch::AddTo(std::unordered_map<std::string, TCaptionMeasure>& widths) const {
+  if (!finished_) return;
   for (size_t k = 0; k < distinct_.size(); ++k)
-    if (measures_[k].width >= 0) taken.emplace(captions_[distinct_[k]], measures_[k]);
-  // The map is the control's cache from now on; the copies would only stand beside it.
-  captions_.Clear();
-  std::vector<uint32_t>().swap(distinct_);
-  std::vector<TCaptionMeasure>().swap(measures_);
-  return taken;
+    if (measures_[k].width >= 0) widths.try_emplace(std::string(captions_[distinct_[k]]), measures_[k]);
 }
 
 }  // namespace gozinto

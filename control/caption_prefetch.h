@@ -38,11 +38,6 @@ public:
     text_.shrink_to_fit();
     ends_.shrink_to_fit();
   }
-  /// Gives the memory back: the list is empty afterwards.
-  void Clear() {
-    std::string().swap(text_);
-    std::vector<uint32_t>().swap(ends_);
-  }
   std::string_view operator[](size_t index) const {
     const uint32_t begin = index == 0 ? 0 : ends_[index - 1];
     return std::string_view(text_).substr(begin, ends_[index] - begin);
@@ -55,10 +50,10 @@ private:
 
 /// The measures of a set of captions with one font, taken on a thread the object owns. It
 /// holds copies of the captions and of the font and nothing of the control or the graph, so
-/// either may change while it runs; the widths stay those of the font it was given. While
-/// the layout runs it holds each distinct caption's characters and 12 bytes: the map Take
-/// hands over is made only when the measures are taken, after the layout's largest tables
-/// are gone.
+/// either may change while it runs; the widths stay those of the font it was given. Each
+/// distinct caption costs its characters and 20 bytes: the control keeps the object as it is
+/// after the layout and takes a caption's width into its cache only when it is asked for
+/// (an export that is never painted never makes the cache's entry of a million captions).
 class TCaptionPrefetch {
 public:
   /// Starts measuring `captions` (duplicates allowed) with `font`.
@@ -70,11 +65,14 @@ public:
 
   /// QFont::key of the font the captions are measured with.
   const QString& FontKey() const { return fontKey_; }
-  /// Waits for the measures, taking a share of those not yet begun on the calling thread, and
-  /// returns each distinct caption with its measure, leaving out those wider than
-  /// kMaxTextWidth (they are an error of the caller's, raised where it measures them). Empty
-  /// when measuring failed. Called at most once: the captions' copies go with it.
-  std::unordered_map<std::string, TCaptionMeasure> Take();
+  /// Waits for the measures, taking a share of those not yet begun on the calling thread;
+  /// false when measuring failed (Find then knows nothing). Called at most once.
+  bool Finish();
+  /// After Finish: the measure of `caption`, null when it was not among the captions or is
+  /// wider than kMaxTextWidth (an error of the caller's, raised where it measures it).
+  const TCaptionMeasure* Find(std::string_view caption) const;
+  /// After Finish: every caption Find knows into `widths`, where it is not there yet.
+  void AddTo(std::unordered_map<std::string, TCaptionMeasure>& widths) const;
 
 private:
   void Run();
@@ -82,7 +80,7 @@ private:
   void MeasureChunks(const QFont& font);
 
   const QString fontKey_;
-  // The thread's font and the one Take measures with: each a font engine of its own.
+  // The thread's font and the one Finish measures with: each a font engine of its own.
   const QFont threadFont_;
   const QFont takerFont_;
   std::atomic<bool> stop_{false};
@@ -95,6 +93,9 @@ private:
   // marks a caption wider than kMaxTextWidth.
   std::vector<uint32_t> distinct_;
   std::vector<TCaptionMeasure> measures_;
+  // Open addressing, at most half full: place in distinct_ plus one, 0 for a free entry.
+  std::vector<uint32_t> places_;
+  bool finished_ = false;
   std::atomic<size_t> next_{0};
   std::exception_ptr error_;
   std::thread thread_;
