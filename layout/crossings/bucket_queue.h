@@ -97,6 +97,10 @@ public:
     lowest_ = 0;
   }
 
+  // The items from now on are those of `items` (same contract as at construction), for a
+  // queue with nothing filed.
+  void UseItems(std::span<TItem> items) { items_ = items; }
+
   // Gives the memory back, for a queue that is done with: it holds no items afterwards.
   void Release() {
     items_ = {};

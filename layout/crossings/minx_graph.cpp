@@ -29,7 +29,6 @@ size_t PairCountOf(const TLvlGraph& graph, const TLevelOrders* start) {
 
 TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
     : Graph(graph),
-      Pairs(PairCountOf(graph, start)),
       buckets_(Pairs, std::clamp<int64_t>(graph.NodeCount(), 64, kDenseRadius)),
       bestOrder_(Levels, graph.NodeCount()) {
   // Plain arithmetic while the graph's nodes are numbered without gaps, as after reading and
@@ -40,6 +39,8 @@ TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
     BuildLevels(start, numberOf, nodeIndex);
     BuildNeighbours(numberOf, nodeIndex);
   }  // the numbering's tables go before the search's own are made
+  Pairs.resize(PairCountOf(graph, start));
+  buckets_.UseItems(Pairs);
   IndexLongLists();
   hubPositions_.Build(*this);
   InitPairs();
