@@ -51,7 +51,7 @@ private:
 /// The measures of a set of captions with one font, taken on a thread the object owns. It
 /// holds copies of the captions and of the font and nothing of the control or the graph, so
 /// either may change while it runs; the widths stay those of the font it was given. Each
-/// distinct caption costs its characters and 20 bytes: the control keeps the object as it is
+/// distinct caption costs its characters and about 24 bytes: the control keeps the object as it is
 /// after the layout and takes a caption's width into its cache only when it is asked for
 /// (an export that is never painted never makes the cache's entry of a million captions).
 class TCaptionPrefetch {
