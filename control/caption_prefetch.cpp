@@ -1,5 +1,9 @@
 #include "control/caption_prefetch.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+#include <bit>
+#include <functional>
 #include <limits>
 
 namespace gozinto {
@@ -11,9 +15,14 @@ constexpr size_t kStopped = std::numeric_limits<size_t>::max() / 2;
 
 }  // namespace
 
-TCaptionPrefetch::TCaptionPrefetch(const QFont& font, std::vector<std::string> captions)
-    : fontKey_(font.key()), threadFont_(DetachedCopy(font)), takerFont_(DetachedCopy(font)) {
-  thread_ = std::thread(&TCaptionPrefetch::Run, this, std::move(captions));
+TCaptionPrefetch::TCaptionPrefetch(const QFont& font, TCaptionList captions)
+    : fontKey_(font.key()),
+      threadFont_(DetachedCopy(font)),
+      takerFont_(DetachedCopy(font)),
+      captions_(std::move(captions)) {
+  // Held through the whole layout: without the room its growth left.
+  captions_.ShrinkToFit();
+  thread_ = std::thread(&TCaptionPrefetch::Run, this);
 }
 
 TCaptionPrefetch::~TCaptionPrefetch() {
@@ -22,34 +31,52 @@ TCaptionPrefetch::~TCaptionPrefetch() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TCaptionPrefetch::Run(std::vector<std::string> captions) {
+void TCaptionPrefetch::Run() {
   try {
-    // The distinct captions first, moved into the map that Take hands over: each is measured
-    // once and copied no more.
-    captions_.reserve(captions.size());
-    entries_.reserve(captions.size());
-    texts_.reserve(captions.size());
-    for (std::string& caption : captions) {
+    // The distinct captions first, each measured once; the table stays for Find.
+    const size_t count = captions_.Size();
+    places_.assign(std::bit_ceil(std::max<size_t>(2 * count, 16)), 0);
+    const size_t mask = places_.size() - 1;
+    const std::hash<std::string_view> hash;
+    distinct_.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
       if (stop_) return;
-      const auto [at, added] = captions_.try_emplace(std::move(caption));
-      if (!added) continue;
-      entries_.push_back(&*at);
-      texts_.push_back(&at->first);
+      const std::string_view caption = captions_[k];
+      for (size_t i = hash(caption) & mask;; i = (i + 1) & mask) {
+        if (places_[i] == 0) {
+          places_[i] = static_cast<uint32_t>(distinct_.size() + 1);
+          distinct_.push_back(static_cast<uint32_t>(k));
+          break;
+        }
+        if (captions_[distinct_[places_[i] - 1]] == caption) break;
+      }
     }
-    std::vector<std::string>().swap(captions);
-    measures_.resize(texts_.size());
+    distinct_.shrink_to_fit();
+    measures_.resize(distinct_.size());
     {
       const std::lock_guard lock(listed_);
       ready_ = true;
     }
-    MeasureChunks(threadFont_, texts_, measures_, next_);
+    MeasureChunks(threadFont_);
   } catch (...) {
     next_ = kStopped;
     error_ = std::current_exception();
   }
 }
 
-std::unordered_map<std::string, TCaptionMeasure> TCaptionPrefetch::Take() {
+void TCaptionPrefetch::MeasureChunks(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  for (size_t start; (start = next_.fetch_add(kMeasureChunk)) < distinct_.size();)
+    for (size_t k = start; k < std::min(start + kMeasureChunk, distinct_.size()); ++k) {
+      const std::string_view caption = captions_[distinct_[k]];
+      const TTextMeasure measure =
+          MeasureText(metrics, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+      measures_[k] = measure.width > kMaxTextWidth ? TCaptionMeasure{-1, -1}
+                                                   : TCaptionMeasure{static_cast<int32_t>(measure.width), measure.advance64};
+    }
+}
+
+bool TCaptionPrefetch::Finish() {
   bool ready = false;
   {
     const std::lock_guard lock(listed_);
@@ -59,23 +86,31 @@ std::unordered_map<std::string, TCaptionMeasure> TCaptionPrefetch::Take() {
   // Still listing: the thread measures everything itself.
   if (ready) {
     try {
-      MeasureChunks(takerFont_, texts_, measures_, next_);
+      MeasureChunks(takerFont_);
     } catch (...) {
       next_ = kStopped;
       failed = std::current_exception();
     }
   }
   thread_.join();
-  if (failed || error_ || stop_) return {};
-  for (size_t k = 0; k < entries_.size(); ++k) {
-    if (measures_[k].width > kMaxTextWidth) {
-      const std::string wide = entries_[k]->first;  // not the key erase destroys
-      captions_.erase(wide);
-    } else {
-      entries_[k]->second = TCaptionMeasure{static_cast<int32_t>(measures_[k].width), measures_[k].advance64};
-    }
+  finished_ = !failed && !error_ && !stop_;
+  return finished_;
+}
+
+const TCaptionMeasure* TCaptionPrefetch::Find(std::string_view caption) const {
+  if (!finished_) return nullptr;
+  const size_t mask = places_.size() - 1;
+  for (size_t i = std::hash<std::string_view>()(caption) & mask; places_[i] != 0; i = (i + 1) & mask) {
+    const size_t k = places_[i] - 1;
+    if (captions_[distinct_[k]] == caption) return measures_[k].width >= 0 ? &measures_[k] : nullptr;
   }
-  return std::move(captions_);
+  return nullptr;
+}
+
+void TCaptionPrefetch::AddTo(std::unordered_map<std::string, TCaptionMeasure>& widths) const {
+  if (!finished_) return;
+  for (size_t k = 0; k < distinct_.size(); ++k)
+    if (measures_[k].width >= 0) widths.try_emplace(std::string(captions_[distinct_[k]]), measures_[k]);
 }
 
 }  // namespace gozinto

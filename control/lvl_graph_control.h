@@ -481,7 +481,8 @@ private:
   // Client coordinates of a viewport position (the border frame lies outside the viewport).
   QPoint ClientPos(const QPointF& viewportPos) const;
   // Caption widths are measured once per caption and font: UseCaptionFont chooses the font
-  // CaptionWidth measures with (and forgets the widths of another font). The measure keeps
+  // CaptionWidth measures with (and forgets the widths of another font, also those measured
+  // ahead). The measure keeps
   // the exact advance too (TTextMeasure), which places a caption's text without shaping it
   // again.
   void UseCaptionFont(const QFont& font);
@@ -568,6 +569,9 @@ private:
   // The captions of the running layout being measured ahead of PlaceLevels (its font need not
   // be the caption font by then: PlaceLevels checks); null outside AutoLayout.
   std::unique_ptr<TCaptionPrefetch> captionPrefetch_;
+  // The widths the last layout measured ahead, for captionWidthFont_: a caption's entry in
+  // captionWidths_ is made from them when it is first asked for. Null when there are none.
+  std::unique_ptr<TCaptionPrefetch> prefetchedWidths_;
   // The part of the client area being repainted; nothing outside it is drawn.
   QRect paintClip_;
   // The edges whose drawing can show in paintClip_, in drawing order (found by

@@ -10,6 +10,7 @@
 #include <QStyleOptionViewItem>
 
 #include "control/caption_layout.h"
+#include "control/caption_prefetch.h"
 #include "control/caption_text.h"
 #include "control/edge_style.h"
 #include "control/image_list.h"
@@ -91,6 +92,7 @@ void TCustomLvlGraphControl::UseCaptionFont(const QFont& font) {
   const QString fontKey = font.key();
   if (fontKey == captionWidthFont_ && captionMetrics_) return;
   captionWidths_.clear();
+  prefetchedWidths_.reset();
   captionWidthFont_ = fontKey;
   captionMetrics_.emplace(font);
 }
@@ -98,6 +100,10 @@ void TCustomLvlGraphControl::UseCaptionFont(const QFont& font) {
 const TCaptionMeasure& TCustomLvlGraphControl::CaptionMeasure(const std::string& caption) {
   auto [it, added] = captionWidths_.try_emplace(caption);
   if (!added) return it->second;
+  if (const TCaptionMeasure* prefetched = prefetchedWidths_ ? prefetchedWidths_->Find(caption) : nullptr) {
+    it->second = *prefetched;
+    return it->second;
+  }
   const TTextMeasure measure = MeasureText(*captionMetrics_, QString::fromUtf8(caption));
   if (measure.width > kMaxTextWidth) {
     captionWidths_.erase(it);

@@ -36,10 +36,12 @@ QFont TCustomLvlGraphControl::CaptionFont(int32_t textHeight) const {
 std::unique_ptr<TCaptionPrefetch> TCustomLvlGraphControl::StartCaptionPrefetch(int32_t textHeight) const {
   const QFont captionFont = CaptionFont(textHeight);
   const bool cached = captionMetrics_ && captionFont.key() == captionWidthFont_;
-  std::vector<std::string> captions;
+  TCaptionList captions;
   for (const TLvlGraphNode* node : graph_->NodeList())
-    if (node->Visible() && !(cached && captionWidths_.contains(node->Caption()))) captions.push_back(node->Caption());
-  if (captions.size() < kFewCaptions) return nullptr;
+    if (node->Visible() && !(cached && (captionWidths_.contains(node->Caption()) ||
+                                        (prefetchedWidths_ && prefetchedWidths_->Find(node->Caption())))))
+      if (!captions.Add(node->Caption())) return nullptr;  // more text than a list holds: measured later
+  if (captions.Size() < kFewCaptions) return nullptr;
   try {
     return std::make_unique<TCaptionPrefetch>(captionFont, std::move(captions));
   } catch (const std::system_error&) {
@@ -48,25 +50,32 @@ std::unique_ptr<TCaptionPrefetch> TCustomLvlGraphControl::StartCaptionPrefetch(i
 }
 
 std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int32_t nodeWidth) {
-  // The cache entry of every visible node's caption, level by level; the new entries are
-  // measured below. (Pointers to entries outlive a rehash, iterators do not.)
+  // The measure of every visible node's caption, level by level: from the cache, from those
+  // measured ahead, or from a new cache entry measured below. (Pointers to entries outlive a
+  // rehash, iterators do not.)
   using TEntry = std::pair<const std::string, TCaptionMeasure>*;
-  std::vector<TEntry> entries;
+  std::vector<const TCaptionMeasure*> measures;
   std::vector<size_t> levelEnds;
   std::vector<TEntry> fresh;
   std::vector<const std::string*> texts;
   for (const TLvlGraphLevel* level : graph_->LevelList()) {
     for (const TLvlGraphNode* node : level->NodeList()) {
       if (!node->Visible()) continue;
-      const auto [at, added] = captionWidths_.try_emplace(node->Caption());
-      const TEntry entry = &*at;
-      entries.push_back(entry);
-      if (added) {
-        fresh.push_back(entry);
-        texts.push_back(&entry->first);
+      const std::string& caption = node->Caption();
+      if (const auto cached = captionWidths_.find(caption); cached != captionWidths_.end()) {
+        measures.push_back(&cached->second);
+        continue;
       }
+      if (const TCaptionMeasure* prefetched = prefetchedWidths_ ? prefetchedWidths_->Find(caption) : nullptr) {
+        measures.push_back(prefetched);
+        continue;
+      }
+      const TEntry entry = &*captionWidths_.try_emplace(caption).first;
+      measures.push_back(&entry->second);
+      fresh.push_back(entry);
+      texts.push_back(&entry->first);
     }
-    levelEnds.push_back(entries.size());
+    levelEnds.push_back(measures.size());
   }
   std::vector<TTextMeasure> measured;
   try {
@@ -91,7 +100,7 @@ std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int
   size_t k = 0;
   for (const TLvlGraphLevel* level : graph_->LevelList()) {
     int32_t width = std::max(nodeWidth, CaptionWidth(ColumnSample(*level)));
-    for (const size_t end = levelEnds[widths.size()]; k < end; ++k) width = std::max(width, entries[k]->second.width);
+    for (const size_t end = levelEnds[widths.size()]; k < end; ++k) width = std::max(width, measures[k]->width);
     widths.push_back(width);
   }
   return widths;
@@ -104,13 +113,13 @@ void TCustomLvlGraphControl::PlaceLevels(int32_t textHeight) {
   // The captions measured ahead, unless the font has changed since (a handler of the run's
   // may have changed it or the caption scale): widths of another font never enter the cache.
   // Those of captions that have left the graph since are still right for the font.
-  const std::unique_ptr<TCaptionPrefetch> prefetch = std::move(captionPrefetch_);
+  std::unique_ptr<TCaptionPrefetch> prefetch = std::move(captionPrefetch_);
   if (prefetch && prefetch->FontKey() == captionWidthFont_) {
-    std::unordered_map<std::string, TCaptionMeasure> measured = prefetch->Take();
-    if (captionWidths_.empty())
-      captionWidths_ = std::move(measured);
-    else
-      captionWidths_.merge(measured);
+    if (prefetch->Finish()) {
+      // The new ones leave out what the earlier ones know: those go into the cache.
+      if (prefetchedWidths_) prefetchedWidths_->AddTo(captionWidths_);
+      prefetchedWidths_ = std::move(prefetch);
+    }
   } else {
     // Sized once for every caption: growing it step by step rehashed it some twenty times.
     captionWidths_.reserve(static_cast<size_t>(graph_->NodeCount()));

@@ -1,8 +1,11 @@
 #include "graph/graph.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include "graph/edge.h"
 #include "graph/element_pool.h"
@@ -251,7 +254,7 @@ TLvlGraphEdge* TLvlGraph::GetEdge(TLvlGraphNode* source, TLvlGraphNode* target,
 TLvlGraphEdge* TLvlGraph::CreateNewEdge(TLvlGraphNode* source, TLvlGraphNode* target) {
   TLvlGraphEdge* edge = EdgeFactory(source, target).release();
   CheckOwnEdge(edge);
-  if (!clearing_) edgeIndex_.Insert(edge, EdgeHash(source, target));
+  if (!clearing_ && !edgeIndexDropped_) edgeIndex_.Insert(edge, EdgeHash(source, target));
   StructureChanged(edge, soInsert);
   return edge;
 }
@@ -262,6 +265,8 @@ TLvlGraphEdge* TLvlGraph::FindIndexedEdge(const TLvlGraphNode* source,
     const int32_t index = source->IndexOfOutEdge(target);
     return index < 0 ? nullptr : source->OutEdges(index);
   }
+  if (edgeIndexDropped_) [[unlikely]]
+    RebuildEdgeIndex();
   return edgeIndex_.Find(EdgeHash(source, target), [source, target](const TLvlGraphEdge* edge) {
     return edge->Source() == source && edge->Target() == target;
   });
@@ -274,7 +279,49 @@ void TLvlGraph::IndexEdge(TLvlGraphEdge* edge) {
 }
 
 void TLvlGraph::UnindexEdge(TLvlGraphEdge* edge) {
-  if (!clearing_) edgeIndex_.Erase(edge, EdgeHash(edge->Source(), edge->Target()));
+  if (!clearing_ && !edgeIndexDropped_) edgeIndex_.Erase(edge, EdgeHash(edge->Source(), edge->Target()));
+}
+
+void TLvlGraph::DropEdgeIndex() {
+  edgeIndex_.Clear();
+  edgeIndexDropped_ = true;
+}
+
+void TLvlGraph::RebuildEdgeIndex() const {
+  // Half built, it would be built again on top of itself: it goes away on every way out.
+  struct TUnfinished {
+    TPointerIndex<TLvlGraphEdge, TEdgeHashOf>& index;
+    bool done = false;
+    ~TUnfinished() {
+      if (!done) index.Clear();
+    }
+  } unfinished{edgeIndex_};
+  size_t edges = 0;
+  for (const TLvlGraphNode* node : nodes_) edges += static_cast<size_t>(node->OutEdgeCount());
+  edgeIndex_.Reserve(edges);
+  // Two edges between the same nodes are two entries of the source's out-list; only a list
+  // that has such a pair needs a lookup per edge to index the first of them alone.
+  std::vector<const TLvlGraphNode*> targets;
+  for (const TLvlGraphNode* node : nodes_) {
+    const std::span<TLvlGraphEdge* const> list = node->OutEdgeList().Items();
+    bool twice = false;
+    if (list.size() > 1) {
+      targets.clear();
+      for (const TLvlGraphEdge* edge : list) targets.push_back(edge->Target());
+      std::sort(targets.begin(), targets.end());
+      twice = std::adjacent_find(targets.begin(), targets.end()) != targets.end();
+    }
+    for (TLvlGraphEdge* edge : list) {
+      const uint64_t hash = EdgeHash(node, edge->Target());
+      if (twice && edgeIndex_.Find(hash, [node, edge](const TLvlGraphEdge* other) {
+            return other->Source() == node && other->Target() == edge->Target();
+          }))
+        continue;
+      edgeIndex_.Insert(edge, hash);
+    }
+  }
+  unfinished.done = true;
+  edgeIndexDropped_ = false;
 }
 
 void TLvlGraph::CountEdgeListChange(const TLvlGraphNode* source, const TLvlGraphNode* target) {
@@ -366,6 +413,7 @@ void TLvlGraph::DropElements() {
   edgePool_->FreeAll();
   captionIndex_.Clear();
   edgeIndex_.Clear();
+  edgeIndexDropped_ = false;  // no edge is left to index
   edgeData_.clear();
   firstSelected_ = lastSelected_ = nullptr;
   highlightedEdges_ = 0;
@@ -397,6 +445,7 @@ void TLvlGraph::DestroyElements() {
   // place of a table as large as the graph for every node and edge.
   captionIndex_.Clear();
   edgeIndex_.Clear();
+  edgeIndexDropped_ = false;  // no edge is left to index
   clearing_ = true;
   struct TClearing {
     bool& flag;

@@ -113,6 +113,12 @@ public:
   /// An invisible node with the empty caption, appended to Levels[levelIndex] and Nodes and
   /// reported inserted. Long-edge splitting creates them.
   TLvlGraphNode* CreateHiddenNode(int32_t levelIndex);
+  /// Gives the memory of the index behind GetEdge, FindOutEdge and FindInEdge back; their
+  /// answers stay the same, the first lookup after this builds the index again from the
+  /// edge lists (so lookups must not run on two threads at once until then). Long-edge
+  /// splitting drops it: it looks nothing up, and most of a large layout's edges are its
+  /// chains, which the index would otherwise take in while the layout needs memory most.
+  void DropEdgeIndex();
 
   /// @{
   /// The ends of the selection list: the earliest and the most recently selected node, null
@@ -254,6 +260,9 @@ private:
   void DestroyElements();
   void DestroyTopLevel();
   TLvlGraphEdge* FindIndexedEdge(const TLvlGraphNode* source, const TLvlGraphNode* target) const;
+  // After DropEdgeIndex: every edge of the lists indexed again, the first of each pair of
+  // nodes in node and list order.
+  void RebuildEdgeIndex() const;
   void IndexEdge(TLvlGraphEdge* edge);
   // GetEdge(source, target, true) for a pair the caller knows has no edge: no lookup.
   TLvlGraphEdge* CreateNewEdge(TLvlGraphNode* source, TLvlGraphNode* target);
@@ -306,7 +315,10 @@ private:
     uint64_t operator()(const TLvlGraphEdge* edge) const;
   };
   TPointerIndex<TLvlGraphNode, TCaptionHashOf> captionIndex_;
-  TPointerIndex<TLvlGraphEdge, TEdgeHashOf> edgeIndex_;
+  // Built again by the first lookup after DropEdgeIndex; while it is dropped, edges come
+  // and go without it.
+  mutable TPointerIndex<TLvlGraphEdge, TEdgeHashOf> edgeIndex_;
+  mutable bool edgeIndexDropped_ = false;
   // TLvlGraphEdge::Data of the edges that carry one.
   std::unordered_map<const TLvlGraphEdge*, void*> edgeData_;
   // The blocks the standard factories allocate nodes and edges from.

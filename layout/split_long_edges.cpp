@@ -210,10 +210,6 @@ class TLongEdgeSplit {
 public:
   explicit TLongEdgeSplit(TLvlGraph& graph) : graph_(graph) {}
 
-  // Room in the edge index for `edges` more entries at once, instead of growing it step by
-  // step while the chains are made.
-  void ReserveEdges(int64_t edges) { graph_.edgeIndex_.Reserve(graph_.edgeIndex_.Size() + static_cast<size_t>(edges)); }
-
   // The chain from source (on level share.first - 1) to target (on share.last), one edge
   // per level, through the shared hidden nodes (all created first, level by upward level)
   // or through new ones made just before the edge into them. A shared edge already there is
@@ -319,8 +315,6 @@ void SplitEachLongEdge(TLvlGraph& graph, const TLongEdges& counted, const TSplit
     return TChainShare{nullptr, false, first, last};
   };
   TLongEdgeSplit split(graph);
-  // Each chain's edges outnumber its new hidden nodes by one, its long edge destroyed first.
-  split.ReserveEdges(plan.hiddenNodes);
   if (watch) watch->Begin(count);
   for (int32_t i = 0; i < count; ++i) {
     if (watch && i % kWatchEvery == 0) {
@@ -369,6 +363,9 @@ void TLvlGraph::SplitLongEdges(TLvlGraphEdgeSplitMode splitMode, int64_t maxHidd
                          std::to_string(needed) + " hidden nodes, more than the " + std::to_string(maxHiddenNodes) +
                          " allowed: choose lgesNone or a split mode that merges long edges (lgesMergeSource, "
                          "lgesMergeTarget, lgesMergeHighest), or allow more hidden nodes");
+  // The chains' edges would more than double the edge index, at the moment the layout
+  // holds most; nothing here looks an edge up, so the index is dropped until a lookup asks.
+  if (needed > 0) DropEdgeIndex();
   try {
     SplitEachLongEdge(*this, counted, plan, watch);
   } catch (const std::bad_alloc&) {

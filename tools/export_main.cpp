@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -203,6 +204,12 @@ void QtMessages(QtMsgType type, const QMessageLogContext& context, const QString
 
 int main(int argc, char** argv) {
   using namespace gozinto;
+  // The layout steps make tables of a few megabytes each and free them when the step ends.
+  // The allocator's own threshold for blocks of their own rises to the largest block freed
+  // so far (the file's text, after reading), so they would be carved from the heap, and
+  // their pages would stay with the process when freed, under every later step's tables: a
+  // fixed threshold gives them back to the system as each step ends.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
   // Headless by design: no display is needed or used.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const std::vector<std::string> args(argv + 1, argv + argc);

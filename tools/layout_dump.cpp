@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -78,34 +79,49 @@ struct TEdgeRow {
   bool backEdge;
 };
 
-// Every edge in the dump's order (per node by index, its out-edges in list order). At a
-// million edges each edge, its target node and that node's place in the node list are
-// random trips to memory; gathered in short loops of their own, one kind of trip per loop,
-// many of them are under way at once, where the writing between them kept one.
-std::vector<TEdgeRow> EdgeRows(const TLvlGraph& graph, const TNodeIndex& indexOf) {
-  std::vector<TEdgeRow> rows;
-  std::vector<const TLvlGraphEdge*> edges;
-  {
-    size_t count = 0;
-    for (const TLvlGraphNode* node : graph.NodeList()) count += node->OutEdgeList().Items().size();
-    rows.reserve(count);
-    edges.reserve(count);
+// The edges in the dump's order (per node by index, its out-edges in list order), handed on
+// in runs of a few thousand. At a million edges each edge, its target node and that node's
+// place in the node list are random trips to memory; gathered in short loops of their own,
+// one kind of trip per loop, many of them are under way at once, where the writing between
+// them kept one. Runs instead of one table of every edge keep the tables small.
+class TEdgeRows {
+public:
+  explicit TEdgeRows(const TLvlGraph& graph, const TNodeIndex& indexOf) : graph_(graph), indexOf_(indexOf) {
+    rows_.reserve(kRun);
+    edges_.reserve(kRun);
+    targets_.reserve(kRun);
   }
-  for (int32_t i = 0; i < graph.NodeCount(); ++i)
-    for (const TLvlGraphEdge* edge : graph.Nodes(i)->OutEdgeList()) {
-      rows.push_back({i, 0, 0, false});
-      edges.push_back(edge);
+
+  // The next run, empty after the last edge.
+  std::span<const TEdgeRow> Next() {
+    rows_.clear();
+    edges_.clear();
+    for (; node_ < graph_.NodeCount() && rows_.size() < kRun; ++node_) {
+      for (const TLvlGraphEdge* edge : graph_.Nodes(node_)->OutEdgeList()) {
+        rows_.push_back({node_, 0, 0, false});
+        edges_.push_back(edge);
+      }
     }
-  std::vector<const TLvlGraphNode*> targets(edges.size());
-  for (size_t k = 0; k < edges.size(); ++k) {
-    const TLvlGraphEdge* edge = edges[k];
-    targets[k] = edge->Target();
-    rows[k].weight = edge->Weight();
-    rows[k].backEdge = edge->BackEdge();
+    targets_.resize(edges_.size());
+    for (size_t k = 0; k < edges_.size(); ++k) {
+      const TLvlGraphEdge* edge = edges_[k];
+      targets_[k] = edge->Target();
+      rows_[k].weight = edge->Weight();
+      rows_[k].backEdge = edge->BackEdge();
+    }
+    for (size_t k = 0; k < targets_.size(); ++k) rows_[k].target = indexOf_.Of(targets_[k]);
+    return rows_;
   }
-  for (size_t k = 0; k < targets.size(); ++k) rows[k].target = indexOf.Of(targets[k]);
-  return rows;
-}
+
+private:
+  static constexpr size_t kRun = 8192;
+  const TLvlGraph& graph_;
+  const TNodeIndex& indexOf_;
+  int32_t node_ = 0;
+  std::vector<TEdgeRow> rows_;
+  std::vector<const TLvlGraphEdge*> edges_;
+  std::vector<const TLvlGraphNode*> targets_;
+};
 
 }  // namespace
 
@@ -159,15 +175,17 @@ void WriteLayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header
     out << ']';
   }
   out << "],\"edges\":[";
-  const std::vector<TEdgeRow> edges = EdgeRows(graph, indexOf);
-  for (size_t k = 0; k < edges.size(); ++k) {
-    const TEdgeRow& edge = edges[k];
-    if (k > 0) out << ',';
-    out << "{\"source\":" << edge.source << ",\"target\":" << edge.target << ",\"back_edge\":" << edge.backEdge
-        << ",\"weight\":";
-    out.Number(edge.weight) << '}';
-    out.Mark();
-  }
+  TEdgeRows rows(graph, indexOf);
+  bool first = true;
+  for (std::span<const TEdgeRow> run; !(run = rows.Next()).empty();)
+    for (const TEdgeRow& edge : run) {
+      if (!first) out << ',';
+      first = false;
+      out << "{\"source\":" << edge.source << ",\"target\":" << edge.target << ",\"back_edge\":" << edge.backEdge
+          << ",\"weight\":";
+      out.Number(edge.weight) << '}';
+      out.Mark();
+    }
   out << "]}\n";
   out.Flush();
 }

@@ -97,6 +97,20 @@ public:
     lowest_ = 0;
   }
 
+  // The items from now on are those of `items` (same contract as at construction), for a
+  // queue with nothing filed.
+  void UseItems(std::span<TItem> items) { items_ = items; }
+
+  // Gives the memory back, for a queue that is done with: it holds no items afterwards.
+  void Release() {
+    items_ = {};
+    std::vector<int32_t>().swap(dense_);
+    bits_ = TBucketBits(0);
+    sparse_.clear();
+    hasLowest_ = false;
+    lowest_ = 0;
+  }
+
   TItem* Lowest() const {
     if (!hasLowest_) return nullptr;
     return &At(Head(lowest_));

@@ -6,15 +6,15 @@
 
 namespace gozinto {
 
-TMinXBestOrder::TMinXBestOrder(std::vector<TMinXLevel>& levels, const std::vector<TLvlGraphNode*>& graphNodes,
-                               int64_t nodeCount)
-    : levels_(levels), graphNodes_(graphNodes), maxLog_(static_cast<size_t>(2 * nodeCount + 64)) {}
+TMinXBestOrder::TMinXBestOrder(std::vector<TMinXLevel>& levels, int64_t nodeCount)
+    : levels_(levels), maxLog_(static_cast<size_t>(2 * nodeCount + 64)) {}
 
 void TMinXBestOrder::WriteOut() {
   if (writtenOut_) return;
   for (TMinXLevel& level : levels_) {
     level.BestOrder.resize(level.Nodes.size());
-    for (size_t k = 0; k < level.Nodes.size(); ++k) level.BestOrder[k] = graphNodes_[static_cast<size_t>(level.Nodes[k])];
+    for (size_t k = 0; k < level.Nodes.size(); ++k)
+      level.BestOrder[k] = level.GraphNodes[static_cast<size_t>(level.Nodes[k] - level.FirstNumber)];
   }
   for (auto it = log_.rbegin(); it != log_.rend(); ++it) {
     std::vector<TLvlGraphNode*>& order = levels_[static_cast<size_t>(it->level)].BestOrder;

@@ -21,8 +21,8 @@ class TLvlGraphNode;
 
 class TMinXBestOrder {
 public:
-  // `graphNodes`: the graph node of each node number.
-  TMinXBestOrder(std::vector<TMinXLevel>& levels, const std::vector<TLvlGraphNode*>& graphNodes, int64_t nodeCount);
+  // The graph nodes of the levels' node numbers are their GraphNodes.
+  TMinXBestOrder(std::vector<TMinXLevel>& levels, int64_t nodeCount);
 
   void StoreCurrent() {
     log_.clear();
@@ -42,7 +42,6 @@ private:
     int32_t k;
   };
   std::vector<TMinXLevel>& levels_;
-  const std::vector<TLvlGraphNode*>& graphNodes_;
   std::vector<TExchange> log_;
   size_t maxLog_;
   bool writtenOut_ = false;  // the levels' BestOrder holds the best order

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 #include <system_error>
+#include <utility>
 
 #include "graph/error.h"
 #include "graph/lvl_graph.h"
@@ -28,15 +29,18 @@ size_t PairCountOf(const TLvlGraph& graph, const TLevelOrders* start) {
 
 TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
     : Graph(graph),
-      Pairs(PairCountOf(graph, start)),
-      buckets_(Pairs, std::max<int64_t>(graph.NodeCount(), 64)),
-      bestOrder_(Levels, graphNodes_, graph.NodeCount()) {
+      buckets_(Pairs, std::clamp<int64_t>(graph.NodeCount(), 64, kDenseRadius)),
+      bestOrder_(Levels, graph.NodeCount()) {
   // Plain arithmetic while the graph's nodes are numbered without gaps, as after reading and
   // splitting: a hashed map of a million nodes cost more than the rest of the mirror.
-  const TNodeIndex nodeIndex(graph);
-  std::vector<int32_t> numberOf(static_cast<size_t>(graph.NodeCount()), -1);  // by graph node index
-  BuildLevels(start, numberOf, nodeIndex);
-  BuildNeighbours(numberOf, nodeIndex);
+  {
+    const TNodeIndex nodeIndex(graph);
+    std::vector<int32_t> numberOf(static_cast<size_t>(graph.NodeCount()), -1);  // by graph node index
+    BuildLevels(start, numberOf, nodeIndex);
+    BuildNeighbours(numberOf, nodeIndex);
+  }  // the numbering's tables go before the search's own are made
+  Pairs.resize(PairCountOf(graph, start));
+  buckets_.UseItems(Pairs);
   IndexLongLists();
   hubPositions_.Build(*this);
   InitPairs();
@@ -49,7 +53,6 @@ void TMinXGraph::BuildLevels(const TLevelOrders* start, std::vector<int32_t>& nu
   };
   size_t total = 0;
   for (int32_t i = 0; i < Graph.LevelCount(); ++i) total += listOf(i).size();
-  graphNodes_.resize(total);
   position_.resize(total);
   order_.resize(total);
   Levels.resize(static_cast<size_t>(Graph.LevelCount()));
@@ -60,6 +63,8 @@ void TMinXGraph::BuildLevels(const TLevelOrders* start, std::vector<int32_t>& nu
     const std::span<TLvlGraphNode* const> list = listOf(i);
     level.Index = i;
     level.GraphLevel = Graph.Levels(i);
+    level.GraphNodes = list;
+    level.FirstNumber = number;
     level.Nodes = std::span<int32_t>(order_).subspan(static_cast<size_t>(number), list.size());
     level.FirstPair = firstPair;
     for (size_t k = 0; k < list.size(); ++k, ++number) {
@@ -67,7 +72,6 @@ void TMinXGraph::BuildLevels(const TLevelOrders* start, std::vector<int32_t>& nu
       const int32_t index = start ? nodeIndex.Of(list[k]) : nodeIndex.OfMember(list[k]);
       if (index < 0) throw ELvlGraphError("A node of the level orders is not a node of the graph");
       numberOf[static_cast<size_t>(index)] = number;
-      graphNodes_[static_cast<size_t>(number)] = list[k];
       position_[static_cast<size_t>(number)] = static_cast<int32_t>(k);
       order_[static_cast<size_t>(number)] = number;
     }
@@ -82,67 +86,80 @@ const TMinXLevel& TMinXGraph::LevelOf(int32_t node) const {
 }
 
 void TMinXGraph::BuildNeighbours(const std::vector<int32_t>& numberOf, const TNodeIndex& nodeIndex) {
-  // Three passes, each with loads that do not wait for one another, since nearly every one
-  // misses the cache on a big graph: the far ends of every node's edges as graph node
-  // indices, walking the graph's nodes in their own order; those indices turned into node
-  // numbers; then, by node number, each list copied into place keeping only the far ends on
-  // the level after (out) or before (in), which are the numbers of that level's range.
-  struct TRange {
-    uint32_t outStart, inStart, inEnd;  // a node's lists in `found`
-  };
-  const size_t nodeCount = graphNodes_.size();
-  std::vector<TRange> ranges(nodeCount);
-  // Sized once: grown step by step, the old and the new storage of the largest table of the
-  // mirror would be held together at the moment the mirror needs most.
-  size_t ends = 0;
-  for (const TLvlGraphNode* node : Graph.NodeList()) ends += static_cast<size_t>(node->OutEdgeCount() + node->InEdgeCount());
-  std::vector<int32_t> found;
-  found.reserve(ends);
+  // Every list is written straight into its final place, so the mirror's largest tables are
+  // all it holds while it builds them. Three passes, each with loads that do not wait for
+  // one another, since nearly every one misses the cache on a big graph: each node's edge
+  // counts give its lists' room; the far ends of its edges go there as node numbers, walking
+  // the graph's nodes in their own order; then, by node number, each list keeps only the far
+  // ends on the level after (out) or before (in), which are the numbers of that level's
+  // range, and moves down over what the lists before it dropped.
+  const size_t nodeCount = position_.size();
+  listStart_.assign(2 * nodeCount + 1, 0);
+  for (int32_t g = 0; g < Graph.NodeCount(); ++g) {
+    const int32_t v = numberOf[static_cast<size_t>(g)];
+    if (v < 0) continue;
+    const TLvlGraphNode* node = Graph.Nodes(g);
+    listStart_[2 * static_cast<size_t>(v)] = static_cast<uint32_t>(node->OutEdgeCount());
+    listStart_[2 * static_cast<size_t>(v) + 1] = static_cast<uint32_t>(node->InEdgeCount());
+  }
+  uint32_t ends = 0;
+  for (uint32_t& start : listStart_) ends += std::exchange(start, ends);
+  adjacent_.resize(ends);
+
   // The far ends' indices come from the far nodes themselves; taken in batches from their
-  // pointers, many of those loads are under way at once.
+  // pointers, many of those loads are under way at once. A node's out- and in-ends are
+  // adjacent in its room, so a batch entry needs only the slot it goes to.
   constexpr size_t kBatch = 4096;
   std::vector<const TLvlGraphNode*> farNodes;
-  farNodes.reserve(kBatch);
+  std::vector<uint32_t> farSlots;
+  farNodes.reserve(kBatch + 64);
+  farSlots.reserve(kBatch + 64);
   auto flush = [&] {
-    for (const TLvlGraphNode* far : farNodes) found.push_back(nodeIndex.OfMember(far));
+    for (size_t k = 0; k < farNodes.size(); ++k)
+      adjacent_[farSlots[k]] = numberOf[static_cast<size_t>(nodeIndex.OfMember(farNodes[k]))];
     farNodes.clear();
+    farSlots.clear();
   };
   for (int32_t g = 0; g < Graph.NodeCount(); ++g) {
     const int32_t v = numberOf[static_cast<size_t>(g)];
     if (v < 0) continue;
     const TLvlGraphNode* graphNode = Graph.Nodes(g);
-    TRange& range = ranges[static_cast<size_t>(v)];
-    range.outStart = static_cast<uint32_t>(found.size() + farNodes.size());
-    for (const TLvlGraphEdge* edge : graphNode->OutEdgeList()) farNodes.push_back(edge->Target());
-    range.inStart = static_cast<uint32_t>(found.size() + farNodes.size());
-    for (const TLvlGraphEdge* edge : graphNode->InEdgeList()) farNodes.push_back(edge->Source());
-    range.inEnd = static_cast<uint32_t>(found.size() + farNodes.size());
+    uint32_t slot = listStart_[2 * static_cast<size_t>(v)];
+    for (const TLvlGraphEdge* edge : graphNode->OutEdgeList()) {
+      farNodes.push_back(edge->Target());
+      farSlots.push_back(slot++);
+    }
+    for (const TLvlGraphEdge* edge : graphNode->InEdgeList()) {
+      farNodes.push_back(edge->Source());
+      farSlots.push_back(slot++);
+    }
     if (farNodes.size() >= kBatch) flush();
   }
   flush();
-  for (int32_t& far : found) far = numberOf[static_cast<size_t>(far)];
 
-  listStart_.resize(2 * nodeCount + 1);
-  adjacent_.resize(found.size());
-  auto keep = [&](uint32_t from, uint32_t to, const TMinXLevel* level, uint32_t& slot) {
+  // Writing never overtakes reading: a list's kept ends move down, never up. The room's
+  // bounds are read before the list's new start overwrites them.
+  uint32_t slot = 0;
+  auto keep = [&](uint32_t from, uint32_t to, const TMinXLevel* level) {
     if (!level) return;
     const auto first = static_cast<int32_t>(level->Nodes.data() - order_.data());
     const int32_t end = first + static_cast<int32_t>(level->Nodes.size());
     for (uint32_t k = from; k < to; ++k)
-      if (found[k] >= first && found[k] < end) adjacent_[slot++] = found[k];
+      if (adjacent_[k] >= first && adjacent_[k] < end) adjacent_[slot++] = adjacent_[k];
   };
-  uint32_t slot = 0;
   for (const TMinXLevel& level : Levels) {
     const size_t index = static_cast<size_t>(level.Index);
     const TMinXLevel* next = index + 1 < Levels.size() ? &Levels[index + 1] : nullptr;
     const TMinXLevel* prev = index > 0 ? &Levels[index - 1] : nullptr;
     const auto first = static_cast<size_t>(level.Nodes.data() - order_.data());
     for (size_t v = first; v < first + level.Nodes.size(); ++v) {
-      const TRange& r = ranges[v];
+      const uint32_t outStart = listStart_[2 * v];
+      const uint32_t inStart = listStart_[2 * v + 1];
+      const uint32_t inEnd = listStart_[2 * v + 2];
       listStart_[2 * v] = slot;
-      keep(r.outStart, r.inStart, next, slot);
+      keep(outStart, inStart, next);
       listStart_[2 * v + 1] = slot;
-      keep(r.inStart, r.inEnd, prev, slot);
+      keep(inStart, inEnd, prev);
     }
   }
   listStart_[2 * nodeCount] = slot;

@@ -3,7 +3,8 @@
 // of the edges between adjacent levels, built from a TLvlGraph at the start of one
 // MinimizeCrossings call and destroyed at its end. Nothing of it is kept on the model.
 //
-// Its nodes are numbers 0 .. NodeCount - 1, given level by level in the starting order, and
+// Its nodes are numbers 0 .. NodeCount - 1, given level by level in the starting order (whose
+// lists the mirror reads, and which must stay as they are until the best order is applied), and
 // everything about them lives in flat arrays indexed by that number: a switch reads the
 // places of the neighbours of two nodes, and a million nodes' places take 4 MB where node
 // objects reached through pointers took tens, with neighbours that start out side by side
@@ -51,6 +52,10 @@ public:
   int32_t Index = 0;
   TLvlGraphLevel* GraphLevel = nullptr;
   std::span<int32_t> Nodes;
+  // The graph nodes of the starting order (the graph level's list, or the given order) and
+  // the number of the first of them: node number FirstNumber + k is GraphNodes[k].
+  std::span<TLvlGraphNode* const> GraphNodes;
+  int32_t FirstNumber = 0;
   int32_t FirstPair = 0;
   std::vector<TLvlGraphNode*> BestOrder;
 
@@ -116,6 +121,9 @@ public:
   // Minimize with the built-in step's limits: NodeCount × 100 switches per pass, steps up
   // to min(NodeCount², 100,000).
   void Minimize();
+  // Ends the search: its tables (pairs, buckets, neighbour lists, places) are given back
+  // before the best order is written out, so that the order's copies never come on top of
+  // them. Afterwards only the counters, CrossingCount and BestCrossingCount are left.
   void ApplyBestOrder();
   // The stored best order, leaving the graph alone.
   TLevelOrders BestOrders();
@@ -142,6 +150,8 @@ private:
   // that order, visiting only the Y that stand next to X.
   void UpdateNeighbourPairs(const TMinXLevel& level, std::span<const int32_t> xs, std::span<const int32_t> ys);
   void Exchange(TMinXLevel& level, int32_t i, int32_t k);
+  // Gives back everything but the levels, the node numbering and the best order's log.
+  void ReleaseSearch();
 
   std::span<const int32_t> List(int32_t list) const {
     return {adjacent_.data() + listStart_[static_cast<size_t>(list)],
@@ -159,14 +169,17 @@ private:
   // From this many pairs on, InitPairs counts the crossings on a second thread: below it the
   // thread would cost more than it saves.
   static constexpr size_t kCountedBeside = 16384;
+  // SwitchDiffs up to this far from 0 have a bucket head of their own; beyond it (pairs of
+  // nodes with thousands of neighbours each) they are kept in the queue's ordered map. Heads
+  // for as many values as nodes, as before, cost 8 bytes a node.
+  static constexpr int64_t kDenseRadius = 65536;
   void IndexLongLists();
   const TListIndex* ListIndex(std::span<const int32_t> list) const;
   // UpdateNeighbourPairs where one side is indexed and the other short.
   void UpdateBesideHub(const TMinXLevel& level, std::span<const int32_t> xs, std::span<const int32_t> ys,
                        const TListIndex* xIndex, const TListIndex* yIndex);
 
-  // By node number: the graph node, the place in its level.
-  std::vector<TLvlGraphNode*> graphNodes_;
+  // By node number: the place in its level.
   std::vector<int32_t> position_;
   // The levels' orders one after the other; level i's Nodes is a slice of it.
   std::vector<int32_t> order_;
@@ -175,13 +188,13 @@ private:
   std::vector<uint32_t> listStart_;
   std::vector<int32_t> adjacent_;
 
-  // Scratch of UpdateNeighbourPairs: a node's place in the other node's list, valid while
-  // its stamp is the current one.
+  // Scratch of UpdateNeighbourPairs, by place in the level it works on: the place of the
+  // node standing there in the other node's list, valid while its stamp is the current one.
   struct TMark {
     uint32_t stamp = 0;
     int32_t index = 0;
   };
-  std::vector<TMark> marks_;  // by node number, made on first use
+  std::vector<TMark> marks_;  // as wide as the widest level, made on first use
   uint32_t markStamp_ = 0;
 
   std::mt19937* generator_ = nullptr;

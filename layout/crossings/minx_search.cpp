@@ -76,14 +76,19 @@ void TMinXGraph::UpdateNeighbourPairs(const TMinXLevel& level, std::span<const i
     UpdateBesideHub(level, xs, ys, xIndex, yIndex);
     return;
   }
-  if (marks_.empty()) marks_.resize(position_.size());
+  // All of ys stand on `level`: a mark per place of the widest level does.
+  if (marks_.empty()) {
+    size_t widest = 0;
+    for (const TMinXLevel& each : Levels) widest = std::max(widest, each.Nodes.size());
+    marks_.resize(widest);
+  }
   if (++markStamp_ == 0) {  // wrapped around: no mark may look current
     std::fill(marks_.begin(), marks_.end(), TMark{});
     markStamp_ = 1;
   }
   const uint32_t stamp = markStamp_;
   for (size_t j = 0; j < ys.size(); ++j) {
-    TMark& mark = marks_[static_cast<size_t>(ys[j])];
+    TMark& mark = marks_[static_cast<size_t>(position_[static_cast<size_t>(ys[j])])];
     if (mark.stamp == stamp) {
       // A node listed twice (not made by the graph model, which keeps one edge per pair of
       // nodes): fall back to the plain double loop.
@@ -93,20 +98,19 @@ void TMinXGraph::UpdateNeighbourPairs(const TMinXLevel& level, std::span<const i
     mark = {stamp, static_cast<int32_t>(j)};
   }
   const std::span<const int32_t> order = level.Nodes;
-  auto markedAt = [&](int64_t position) -> int32_t {
-    if (position < 0 || position >= static_cast<int64_t>(order.size())) return -1;
-    const int32_t node = order[static_cast<size_t>(position)];
-    return marks_[static_cast<size_t>(node)].stamp == stamp ? node : -1;
+  auto marked = [&](int64_t position) {
+    return position >= 0 && position < static_cast<int64_t>(order.size()) &&
+           marks_[static_cast<size_t>(position)].stamp == stamp;
   };
   for (int32_t x : xs) {
     const int64_t px = position_[static_cast<size_t>(x)];
-    int32_t before = markedAt(px - 1);
-    int32_t after = markedAt(px + 1);
+    int64_t before = marked(px - 1) ? px - 1 : -1;
+    int64_t after = marked(px + 1) ? px + 1 : -1;
     if (before >= 0 && after >= 0 &&
         marks_[static_cast<size_t>(after)].index < marks_[static_cast<size_t>(before)].index)
       std::swap(before, after);
-    if (before >= 0) UpdateNeighbourPair(level, x, before);
-    if (after >= 0) UpdateNeighbourPair(level, x, after);
+    if (before >= 0) UpdateNeighbourPair(level, x, order[static_cast<size_t>(before)]);
+    if (after >= 0) UpdateNeighbourPair(level, x, order[static_cast<size_t>(after)]);
   }
 }
 
@@ -179,9 +183,23 @@ void TMinXGraph::Minimize() {
   Minimize(nodeCount * 100, std::min<int64_t>(nodeCount * nodeCount, 100000));
 }
 
+void TMinXGraph::ReleaseSearch() {
+  buckets_.Release();
+  std::vector<TMinXPair>().swap(Pairs);
+  std::vector<int32_t>().swap(position_);
+  std::vector<uint32_t>().swap(listStart_);
+  std::vector<int32_t>().swap(adjacent_);
+  std::vector<TMark>().swap(marks_);
+  listIndex_.clear();
+  hubPositions_ = TMinXHubPositions();
+  std::vector<std::pair<int32_t, int32_t>>().swap(besideHub_);
+}
+
 void TMinXGraph::ApplyBestOrder() {
+  ReleaseSearch();
   bestOrder_.WriteOut();
-  for (TMinXLevel& level : Levels) level.GraphLevel->AssignOrder(level.BestOrder);
+  // Each level's copy goes as soon as the level holds it.
+  for (TMinXLevel& level : Levels) level.GraphLevel->AssignOrder(std::move(level.BestOrder));
 }
 
 TLevelOrders TMinXGraph::BestOrders() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "control_fixture.h"
@@ -16,8 +17,8 @@ namespace gozinto {
 namespace {
 
 // Each distinct caption once, with the measure one QFontMetricsF gives it; a caption too wide
-// to draw is left out for the caller to measure and refuse.
-TEST(CaptionPrefetchTest, TakeGivesEachDistinctDrawableCaptionItsMeasure) {
+// to draw is left out for the caller to measure and refuse, and so is one that was not given.
+TEST(CaptionPrefetchTest, EachDistinctDrawableCaptionHasItsMeasure) {
   QFont font = QApplication::font();
   font.setPixelSize(400);
   const QFontMetricsF metrics(font);
@@ -28,21 +29,41 @@ TEST(CaptionPrefetchTest, TakeGivesEachDistinctDrawableCaptionItsMeasure) {
   captions.push_back("\u05e9\u05dc\u05d5\u05dd \U0001F600 e\u0301");
   captions.push_back("");
 
-  TCaptionPrefetch prefetch(font, captions);
+  TCaptionList list;
+  for (const std::string& caption : captions) ASSERT_TRUE(list.Add(caption));
+  TCaptionPrefetch prefetch(font, std::move(list));
   EXPECT_EQ(prefetch.FontKey(), font.key());
-  const std::unordered_map<std::string, TCaptionMeasure> taken = prefetch.Take();
+  ASSERT_TRUE(prefetch.Finish());
 
   std::set<std::string> expected(captions.begin(), captions.end());
   expected.erase(tooWide);
-  ASSERT_EQ(taken.size(), expected.size());
   for (const std::string& caption : expected) {
     SCOPED_TRACE(caption);
-    const auto at = taken.find(caption);
-    ASSERT_NE(at, taken.end());
+    const TCaptionMeasure* found = prefetch.Find(caption);
+    ASSERT_NE(found, nullptr);
     const TTextMeasure measure = MeasureText(metrics, QString::fromUtf8(caption));
-    EXPECT_EQ(at->second.width, measure.width);
-    EXPECT_EQ(at->second.advance64, measure.advance64);
+    EXPECT_EQ(found->width, measure.width);
+    EXPECT_EQ(found->advance64, measure.advance64);
   }
+  EXPECT_EQ(prefetch.Find(tooWide), nullptr);
+  EXPECT_EQ(prefetch.Find("Teil 1700"), nullptr);
+
+  // Into a cache: every drawable caption once, an entry already there kept as it is.
+  std::unordered_map<std::string, TCaptionMeasure> cache{{"Teil 7", TCaptionMeasure{1, 2}}};
+  prefetch.AddTo(cache);
+  ASSERT_EQ(cache.size(), expected.size());
+  EXPECT_EQ(cache.at("Teil 7").width, 1);
+  EXPECT_EQ(cache.at("Teil 8").width, prefetch.Find("Teil 8")->width);
+}
+
+// Captions of a list come back as they were given, the empty one and duplicates included.
+TEST(CaptionPrefetchTest, CaptionListKeepsEachCaption) {
+  const std::vector<std::string> captions = {"", "A", "", "Teil 3-58981", std::string("x\0y", 3), "A"};
+  TCaptionList list;
+  for (const std::string& caption : captions) ASSERT_TRUE(list.Add(caption));
+  list.ShrinkToFit();
+  ASSERT_EQ(list.Size(), captions.size());
+  for (size_t k = 0; k < captions.size(); ++k) EXPECT_EQ(list[k], captions[k]) << k;
 }
 
 // One assembly over 1500 parts, enough captions for the layout to measure them ahead; one part

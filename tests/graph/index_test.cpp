@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 #include "graph/lvl_graph.h"
 
@@ -37,7 +38,7 @@ TEST(IndexTest, IndexesAgreeWithScansOverRandomCreateAndDestroy) {
     TLvlGraph graph;
     graph.SetLevelCount(2);
     for (int step = 0; step < 300; ++step) {
-      switch (pick(6)) {
+      switch (pick(7)) {
         case 0:
         case 1:
           graph.GetEdge(captions[pick(captions.size())], captions[pick(captions.size())], true);
@@ -57,6 +58,17 @@ TEST(IndexTest, IndexesAgreeWithScansOverRandomCreateAndDestroy) {
         case 5:
           graph.SetCaseSensitive(!graph.CaseSensitive());
           break;
+        case 6: {
+          // Dropped, and an edge or a node goes before the next lookup builds it again.
+          graph.DropEdgeIndex();
+          if (graph.NodeCount() == 0) break;
+          TLvlGraphNode* node = graph.Nodes(static_cast<int32_t>(pick(graph.NodeCount())));
+          if (node->OutEdgeCount() > 0 && pick(2) == 0)
+            delete node->OutEdges(static_cast<int32_t>(pick(node->OutEdgeCount())));
+          else
+            delete node;
+          break;
+        }
       }
       for (const std::string& caption : captions)
         ASSERT_EQ(graph.GetNode(caption, false), ScanNodes(graph, caption)) << caption;
@@ -66,6 +78,39 @@ TEST(IndexTest, IndexesAgreeWithScansOverRandomCreateAndDestroy) {
           ASSERT_EQ(target->FindInEdge(source), ScanOutEdges(source, target));
         }
     }
+  }
+}
+
+// Long-edge splitting drops the edge index and makes its chains without it: afterwards every
+// lookup finds what the lists hold, the long edges are gone, and edges made or destroyed
+// later are found or not as before.
+TEST(IndexTest, EdgeLookupsAfterSplittingAgreeWithScans) {
+  for (const TLvlGraphEdgeSplitMode mode : {lgesSeparate, lgesMergeSource, lgesMergeTarget, lgesMergeHighest}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    TLvlGraph graph;
+    graph.SetLevelCount(4);
+    TLvlGraphNode* product = graph.GetNode("product", true);
+    for (int i = 0; i < 6; ++i) {
+      TLvlGraphNode* part = graph.GetNode("part " + std::to_string(i), true);
+      part->SetLevel(graph.Levels(1 + i % 3));
+      graph.GetEdge(product, part, true);
+      if (i % 3 != 0) graph.GetEdge(graph.GetNode("part " + std::to_string(i - 1), false), part, true);
+    }
+    graph.SplitLongEdges(mode);
+    auto agree = [&] {
+      for (TLvlGraphNode* source : graph.NodeList())
+        for (TLvlGraphNode* target : graph.NodeList()) {
+          ASSERT_EQ(source->FindOutEdge(target), ScanOutEdges(source, target));
+          ASSERT_EQ(target->FindInEdge(source), ScanOutEdges(source, target));
+        }
+    };
+    agree();
+    EXPECT_EQ(graph.GetEdge(product, graph.GetNode("part 2", false), false), nullptr);  // split
+    TLvlGraphEdge* added = graph.GetEdge(graph.GetNode("part 5", false), product, true);
+    EXPECT_EQ(graph.GetEdge(graph.GetNode("part 5", false), product, false), added);
+    graph.DropEdgeIndex();
+    delete added;
+    agree();
   }
 }
 
