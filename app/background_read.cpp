@@ -60,6 +60,8 @@ void TBackgroundRead::Run(const std::string& fileName, const TReadOptions& optio
       return;
     }
     TLaidOutGraph result{.graph = std::move(read), .settings = layout->settings, .randomBefore = layout->random};
+    // The level placement after the layout needs every caption's width: measured meanwhile.
+    captions = PrefetchCaptions(*result.graph, layout->captionFont);
     try {
       LayOutAway(result, &watch_, [this](TLayoutStep step) { step_ = kFirstLayoutStep + static_cast<int>(step); });
       laidOut = std::move(result);

@@ -3,6 +3,7 @@
 // with the GUI-free layout steps, for the viewer to take over whole when it is complete: the
 // GUI stays responsive, shows progress and may cancel.
 
+#include <QFont>
 #include <QObject>
 #include <atomic>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "app/viewer_bom.h"
+#include "control/caption_prefetch.h"
 #include "graph/input_file.h"
 #include "layout/layout_steps.h"
 
@@ -23,6 +25,8 @@ namespace gozinto {
 struct TBackgroundLayout {
   TLayoutSettings settings;
   std::mt19937 random;
+  // The control's LayoutCaptionFont: the captions are measured with it beside the layout.
+  QFont captionFont;
 };
 
 class TBackgroundRead {
@@ -48,6 +52,8 @@ public:
   void Finish();
   std::unique_ptr<TLvlGraph> graph;
   std::optional<TLaidOutGraph> laidOut;
+  // The captions of `laidOut` measured beside its layout, for ReplaceLaidOutGraph; may be null.
+  std::unique_ptr<TCaptionPrefetch> captions;
   // The bill of materials of the graph, built as it was read, before the layout split its
   // long edges; null with the graph.
   std::unique_ptr<TViewerBom> bom;

@@ -217,7 +217,7 @@ std::optional<TBackgroundLayout> TViewerWindow::BackgroundLayout() const {
   if (!control.Options().testFlag(lgoAutoLayout) || !control.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
   TLayoutSettings settings = control.LayoutSettings();
   if (!settings.RunsWithoutControl()) return std::nullopt;
-  return TBackgroundLayout{std::move(settings), RandomState()};
+  return TBackgroundLayout{std::move(settings), RandomState(), control.LayoutCaptionFont()};
 }
 
 void TViewerWindow::StartBackgroundOpen(const QString& path, const TReadOptions& options) {
@@ -270,7 +270,7 @@ void TViewerWindow::FinishBackgroundOpen(const TBackgroundRead* read) {
     return;
   }
   if (done->laidOut)
-    Control()->ReplaceLaidOutGraph(std::move(*done->laidOut));
+    Control()->ReplaceLaidOutGraph(std::move(*done->laidOut), std::move(done->captions));
   else
     Control()->ReplaceGraph(std::move(done->graph));
   Shown(pendingFile_, pendingOptions_, done->report, std::move(done->bom));

@@ -43,9 +43,12 @@ void TCustomLvlGraphControl::AutoLayout() {
         MinimizeOverlappings(minPos, gapInFront, gapBehind);
       }};
   const std::unique_ptr<TLaidOutGraph> adopted = std::move(adopted_);
+  std::unique_ptr<TCaptionPrefetch> adoptedCaptions = std::move(adoptedCaptions_);
   if (adopted && adopted->settings.SameOrders(settings) &&
       (settings.crossings != TCrossingMethod::builtin || adopted->randomBefore == RandomState())) {
     SetRandomState(adopted->randomAfter);
+    captionPrefetch_ = std::move(adoptedCaptions);
+    const TPrefetchEnd prefetchEnd(captionPrefetch_);
     NameOutOfMemory("placing the levels", hooks.crossingsDone);
     if (adopted->settings == settings) {
       pixelPerWeight_ = adopted->pixelPerWeight;
@@ -58,6 +61,7 @@ void TCustomLvlGraphControl::AutoLayout() {
   } else {
     // The captions are measured while the levels and orders are laid out; the measure ends
     // with the run, also when a step raises.
+    adoptedCaptions.reset();
     captionPrefetch_ = StartCaptionPrefetch(textHeight);
     const TPrefetchEnd prefetchEnd(captionPrefetch_);
     RunLayoutSteps(*graph_, settings, hooks, pixelPerWeight_);
@@ -93,10 +97,12 @@ TLayoutSettings TCustomLvlGraphControl::LayoutSettings() const {
   return settings;
 }
 
-void TCustomLvlGraphControl::ReplaceLaidOutGraph(TLaidOutGraph laidOut) {
+void TCustomLvlGraphControl::ReplaceLaidOutGraph(TLaidOutGraph laidOut, std::unique_ptr<TCaptionPrefetch> captions) {
   TUpdateGuard update(*this);
   ReplaceGraph(std::move(laidOut.graph));
-  if (layoutNeeded_) adopted_ = std::make_unique<TLaidOutGraph>(std::move(laidOut));
+  if (!layoutNeeded_) return;
+  adopted_ = std::make_unique<TLaidOutGraph>(std::move(laidOut));
+  adoptedCaptions_ = std::move(captions);
 }
 
 int32_t TCustomLvlGraphControl::HeaderHeight() const {

@@ -5,6 +5,9 @@
 #include <bit>
 #include <functional>
 #include <limits>
+#include <system_error>
+
+#include "graph/lvl_graph.h"
 
 namespace gozinto {
 
@@ -111,6 +114,20 @@ void TCaptionPrefetch::AddTo(std::unordered_map<std::string, TCaptionMeasure>& w
   if (!finished_) return;
   for (size_t k = 0; k < distinct_.size(); ++k)
     if (measures_[k].width >= 0) widths.try_emplace(std::string(captions_[distinct_[k]]), measures_[k]);
+}
+
+std::unique_ptr<TCaptionPrefetch> PrefetchCaptions(const TLvlGraph& graph, const QFont& font,
+                                                   const std::function<bool(const std::string&)>& known) {
+  TCaptionList captions;
+  for (const TLvlGraphNode* node : graph.NodeList())
+    if (node->Visible() && !(known && known(node->Caption())))
+      if (!captions.Add(node->Caption())) return nullptr;  // more text than a list holds: measured later
+  if (captions.Size() < kFewCaptions) return nullptr;
+  try {
+    return std::make_unique<TCaptionPrefetch>(font, std::move(captions));
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
 }
 
 }  // namespace gozinto

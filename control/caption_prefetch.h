@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@
 
 #include "control/control_types.h"
 #include "control/text_measure.h"
+#include "graph/types.h"
 
 namespace gozinto {
 
@@ -52,8 +55,8 @@ private:
 /// holds copies of the captions and of the font and nothing of the control or the graph, so
 /// either may change while it runs; the widths stay those of the font it was given. Each
 /// distinct caption costs its characters and about 24 bytes: the control keeps the object as it is
-/// after the layout and takes a caption's width into its cache only when it is asked for
-/// (an export that is never painted never makes the cache's entry of a million captions).
+/// after the layout and reads the widths from it in place (neither an export nor a paint
+/// makes a cache entry for each of a million captions).
 class TCaptionPrefetch {
 public:
   /// Starts measuring `captions` (duplicates allowed) with `font`.
@@ -100,5 +103,17 @@ private:
   std::exception_ptr error_;
   std::thread thread_;
 };
+
+/// Fewer captions than this are measured where the levels are placed: a thread of their own
+/// would gain nothing.
+inline constexpr size_t kFewCaptions = 2 * kMeasureChunk;
+
+/// Starts measuring the captions of `graph`'s visible nodes with `font`, except those
+/// `known` holds, on a thread of their own; null when fewer than kFewCaptions are left or
+/// no thread is to be had (they are measured where the levels are placed then). Only reads
+/// the graph, and only here: a reading thread may call it for a graph the control does not
+/// have yet.
+std::unique_ptr<TCaptionPrefetch> PrefetchCaptions(const TLvlGraph& graph, const QFont& font,
+                                                   const std::function<bool(const std::string&)>& known = {});
 
 }  // namespace gozinto

@@ -170,6 +170,7 @@ void TCustomLvlGraphControl::Invalidate() {
 void TCustomLvlGraphControl::InvalidateAutoLayout() {
   // A layout taken over is the layout of the graph as it was handed over.
   adopted_.reset();
+  adoptedCaptions_.reset();
   if (options_ & lgoAutoLayout) layoutNeeded_ = true;
   Invalidate();
 }

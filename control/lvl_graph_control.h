@@ -96,7 +96,12 @@ public:
   /// the layout in between (the other settings, the built-in crossing step's generator has
   /// drawn since, or the layout was invalidated again) the run lays out in full as usual.
   /// A control whose own AutoLayout or layout steps are replaced must not be given one.
-  void ReplaceLaidOutGraph(TLaidOutGraph laidOut);
+  /// `captions`, when given, are the graph's captions being measured with LayoutCaptionFont
+  /// beside that layout (PrefetchCaptions): the levels are then placed with their widths.
+  void ReplaceLaidOutGraph(TLaidOutGraph laidOut, std::unique_ptr<TCaptionPrefetch> captions = nullptr);
+  /// The font the next layout run measures captions with, for measuring them elsewhere
+  /// beside a layout made for ReplaceLaidOutGraph.
+  QFont LayoutCaptionFont() const;
   /// What the GUI-free steps of a layout run would read now: options, split mode, hidden
   /// node budget, crossing method (built-in, a TThoroughCrossingsHandler with its options,
   /// or another handler), gaps and sizes from the font, node style, caption, client and
@@ -513,6 +518,8 @@ private:
   std::unique_ptr<TLvlGraph> graph_;
   // The layout ReplaceLaidOutGraph took over, until the next layout run uses or drops it.
   std::unique_ptr<TLaidOutGraph> adopted_;
+  // The captions measured beside the layout taken over, for its levels' placement.
+  std::unique_ptr<TCaptionPrefetch> adoptedCaptions_;
   std::unique_ptr<TImageChangeLink> imageChangeLink_;
   TLvlGraphImageList* images_ = nullptr;
   std::unique_ptr<TLvlGraphNodeStyle> nodeStyle_;
@@ -569,8 +576,8 @@ private:
   // The captions of the running layout being measured ahead of PlaceLevels (its font need not
   // be the caption font by then: PlaceLevels checks); null outside AutoLayout.
   std::unique_ptr<TCaptionPrefetch> captionPrefetch_;
-  // The widths the last layout measured ahead, for captionWidthFont_: a caption's entry in
-  // captionWidths_ is made from them when it is first asked for. Null when there are none.
+  // The widths the last layout measured ahead, for captionWidthFont_: read in place beside
+  // captionWidths_ (which holds only what was measured otherwise). Null when there are none.
   std::unique_ptr<TCaptionPrefetch> prefetchedWidths_;
   // The part of the client area being repainted; nothing outside it is drawn.
   QRect paintClip_;

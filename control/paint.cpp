@@ -98,12 +98,12 @@ void TCustomLvlGraphControl::UseCaptionFont(const QFont& font) {
 }
 
 const TCaptionMeasure& TCustomLvlGraphControl::CaptionMeasure(const std::string& caption) {
-  auto [it, added] = captionWidths_.try_emplace(caption);
-  if (!added) return it->second;
-  if (const TCaptionMeasure* prefetched = prefetchedWidths_ ? prefetchedWidths_->Find(caption) : nullptr) {
-    it->second = *prefetched;
-    return it->second;
-  }
+  // Those measured ahead are read where they are: a paint that stores every caption's
+  // rectangle would otherwise copy a million of them into the cache, one allocation each.
+  if (const auto cached = captionWidths_.find(caption); cached != captionWidths_.end()) return cached->second;
+  if (const TCaptionMeasure* prefetched = prefetchedWidths_ ? prefetchedWidths_->Find(caption) : nullptr)
+    return *prefetched;
+  const auto it = captionWidths_.try_emplace(caption).first;
   const TTextMeasure measure = MeasureText(*captionMetrics_, QString::fromUtf8(caption));
   if (measure.width > kMaxTextWidth) {
     captionWidths_.erase(it);

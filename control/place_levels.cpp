@@ -22,10 +22,6 @@ namespace {
 // up to 20 nodes.
 std::string ColumnSample(const TLvlGraphLevel& level) { return "NodeX" + std::string(std::min(level.Count(), 20), 'j'); }
 
-// Fewer new captions than this are measured when the levels are placed: a thread of their own
-// would gain nothing.
-constexpr size_t kFewCaptions = 2 * kMeasureChunk;
-
 }  // namespace
 
 QFont TCustomLvlGraphControl::CaptionFont(int32_t textHeight) const {
@@ -35,19 +31,13 @@ QFont TCustomLvlGraphControl::CaptionFont(int32_t textHeight) const {
 
 std::unique_ptr<TCaptionPrefetch> TCustomLvlGraphControl::StartCaptionPrefetch(int32_t textHeight) const {
   const QFont captionFont = CaptionFont(textHeight);
-  const bool cached = captionMetrics_ && captionFont.key() == captionWidthFont_;
-  TCaptionList captions;
-  for (const TLvlGraphNode* node : graph_->NodeList())
-    if (node->Visible() && !(cached && (captionWidths_.contains(node->Caption()) ||
-                                        (prefetchedWidths_ && prefetchedWidths_->Find(node->Caption())))))
-      if (!captions.Add(node->Caption())) return nullptr;  // more text than a list holds: measured later
-  if (captions.Size() < kFewCaptions) return nullptr;
-  try {
-    return std::make_unique<TCaptionPrefetch>(captionFont, std::move(captions));
-  } catch (const std::system_error&) {
-    return nullptr;  // no thread to be had: PlaceLevels measures them
-  }
+  if (!captionMetrics_ || captionFont.key() != captionWidthFont_) return PrefetchCaptions(*graph_, captionFont);
+  return PrefetchCaptions(*graph_, captionFont, [this](const std::string& caption) {
+    return captionWidths_.contains(caption) || (prefetchedWidths_ && prefetchedWidths_->Find(caption));
+  });
 }
+
+QFont TCustomLvlGraphControl::LayoutCaptionFont() const { return CaptionFont(TextHeight()); }
 
 std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int32_t nodeWidth) {
   // The measure of every visible node's caption, level by level: from the cache, from those

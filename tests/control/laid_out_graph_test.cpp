@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "control/caption_prefetch.h"
 #include "control/thorough_crossings_handler.h"
 #include "control_fixture.h"
 #include "graph/work_watch.h"
@@ -53,10 +54,10 @@ std::string ReadExample(const char* name) {
   return text.str();
 }
 
-// Long edges, cycles, self-loops, shared parts: a few hundred nodes.
-std::string Generated() {
+// Long edges, cycles, self-loops, shared parts: a few hundred nodes by default.
+std::string Generated(int nodes = 400) {
   std::string lines;
-  for (int i = 1; i < 400; ++i) {
+  for (int i = 1; i < nodes; ++i) {
     lines += "N" + std::to_string(i / 3) + ";N" + std::to_string(i) + "\n";
     if (i % 7 == 0) lines += "N" + std::to_string(i / 11) + ";N" + std::to_string(i) + "\n";
     if (i % 53 == 0) lines += "N" + std::to_string(i) + ";N" + std::to_string(i / 5) + "\n";
@@ -99,18 +100,35 @@ std::string Dump(TLvlGraphControl& control) {
                                            .pixelPerWeight = control.PixelPerWeight()});
 }
 
-// On a thread of its own, as the viewer's worker does.
-TLaidOutGraph LayOutOnWorker(std::unique_ptr<TLvlGraph> graph, const TLvlGraphControl& control) {
-  TLaidOutGraph laidOut{.graph = std::move(graph), .settings = control.LayoutSettings(), .randomBefore = RandomState()};
-  std::thread worker([&] { LayOutAway(laidOut); });
+// On a thread of its own, as the viewer's worker does, which also starts measuring the
+// captions there (for graphs with enough of them) for the control to place the levels with.
+struct TWorkerLayout {
+  TLaidOutGraph laidOut;
+  std::unique_ptr<TCaptionPrefetch> captions;
+};
+
+TWorkerLayout LayOutOnWorker(std::unique_ptr<TLvlGraph> graph, const TLvlGraphControl& control) {
+  TWorkerLayout result{
+      .laidOut = {.graph = std::move(graph), .settings = control.LayoutSettings(), .randomBefore = RandomState()},
+      .captions = nullptr};
+  const QFont captionFont = control.LayoutCaptionFont();
+  std::thread worker([&] {
+    result.captions = PrefetchCaptions(*result.laidOut.graph, captionFont);
+    LayOutAway(result.laidOut);
+  });
   worker.join();
-  return laidOut;
+  return result;
+}
+
+void TakeOver(TLvlGraphControl& control, TWorkerLayout layout) {
+  control.ReplaceLaidOutGraph(std::move(layout.laidOut), std::move(layout.captions));
 }
 
 TEST(LaidOutGraphTest, WorkerLayoutDrawsAsTheControlsOwn) {
   const std::string demo = ReadExample("demo.csv");
   const std::string quantities = ReadExample("demo-quantities.csv");
   const std::string generated = Generated();
+  const std::string many = Generated(3 * static_cast<int>(kFewCaptions));
   const struct {
     TSetup setup;
     const std::string& text;
@@ -124,6 +142,7 @@ TEST(LaidOutGraphTest, WorkerLayoutDrawsAsTheControlsOwn) {
       {{.name = "generated, thorough, balanced", .thorough = true, .balanced = true}, generated},
       {{.name = "generated, low levels, separate chains", .highLevels = false, .splitMode = lgesSeparate}, generated},
       {{.name = "generated, thorough, low levels", .thorough = true, .highLevels = false}, generated},
+      {{.name = "many captions, measured beside the worker's layout", .caption = "Many"}, many},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup.name);
@@ -142,7 +161,9 @@ TEST(LaidOutGraphTest, WorkerLayoutDrawsAsTheControlsOwn) {
       ReseedRandom();
       for (int i = 0; i < drawnBefore; ++i) RandomBelow(7);
       auto taking = MakeControl(c.setup);
-      taking->ReplaceLaidOutGraph(LayOutOnWorker(Read(c.text, c.setup), *taking));
+      TWorkerLayout layout = LayOutOnWorker(Read(c.text, c.setup), *taking);
+      EXPECT_EQ(layout.captions != nullptr, &c.text == &many) << "measured beside only when there are many";
+      TakeOver(*taking, std::move(layout));
       EXPECT_EQ(Dump(*taking), expected);
       EXPECT_TRUE(RandomState() == expectedRandom) << "the generator continues as after the control's own run";
       EXPECT_EQ(taking->crossingRuns, 0) << "taken over, not laid out again";
@@ -176,7 +197,7 @@ TEST(LaidOutGraphTest, StaleTakeoverLaysOutAgain) {
     SCOPED_TRACE(change.name);
     ReseedRandom();
     auto taking = MakeControl(setup);
-    taking->ReplaceLaidOutGraph(LayOutOnWorker(Read(text, setup), *taking));
+    TakeOver(*taking, LayOutOnWorker(Read(text, setup), *taking));
     change.apply(*taking);
     taking->viewport()->grab();
     const bool stale = change.name != std::string("nothing") && change.name != std::string("client resized");
@@ -206,9 +227,9 @@ TEST(LaidOutGraphTest, ResizedBeforeThePaintPlacesAgain) {
 
     ReseedRandom();
     auto taking = MakeControl(setup);
-    TLaidOutGraph laidOut = LayOutOnWorker(Read(text, setup), *taking);
+    TWorkerLayout layout = LayOutOnWorker(Read(text, setup), *taking);
     taking->resize(500, 180);
-    taking->ReplaceLaidOutGraph(std::move(laidOut));
+    TakeOver(*taking, std::move(layout));
     EXPECT_EQ(Dump(*taking), expected);
     EXPECT_EQ(taking->crossingRuns, 0);
   }
