@@ -493,6 +493,9 @@ private:
   void UseCaptionFont(const QFont& font);
   int32_t CaptionWidth(const std::string& caption) { return CaptionMeasure(caption).width; }
   const TCaptionMeasure& CaptionMeasure(const std::string& caption);
+  // The measure of `caption` already known for the caption font, from the cache or from
+  // those measured ahead; null when it still has to be measured.
+  const TCaptionMeasure* KnownMeasure(const std::string& caption) const;
   // The width of every level's column: its widest visible caption, at least the node width
   // and a sample text that grows with the level's node count. The captions not measured yet
   // are measured together with `font`, the caption font, on several threads.

@@ -97,12 +97,15 @@ void TCustomLvlGraphControl::UseCaptionFont(const QFont& font) {
   captionMetrics_.emplace(font);
 }
 
-const TCaptionMeasure& TCustomLvlGraphControl::CaptionMeasure(const std::string& caption) {
+const TCaptionMeasure* TCustomLvlGraphControl::KnownMeasure(const std::string& caption) const {
   // Those measured ahead are read where they are: a paint that stores every caption's
   // rectangle would otherwise copy a million of them into the cache, one allocation each.
-  if (const auto cached = captionWidths_.find(caption); cached != captionWidths_.end()) return cached->second;
-  if (const TCaptionMeasure* prefetched = prefetchedWidths_ ? prefetchedWidths_->Find(caption) : nullptr)
-    return *prefetched;
+  if (const auto cached = captionWidths_.find(caption); cached != captionWidths_.end()) return &cached->second;
+  return prefetchedWidths_ ? prefetchedWidths_->Find(caption) : nullptr;
+}
+
+const TCaptionMeasure& TCustomLvlGraphControl::CaptionMeasure(const std::string& caption) {
+  if (const TCaptionMeasure* known = KnownMeasure(caption)) return *known;
   const auto it = captionWidths_.try_emplace(caption).first;
   const TTextMeasure measure = MeasureText(*captionMetrics_, QString::fromUtf8(caption));
   if (measure.width > kMaxTextWidth) {

@@ -32,9 +32,7 @@ QFont TCustomLvlGraphControl::CaptionFont(int32_t textHeight) const {
 std::unique_ptr<TCaptionPrefetch> TCustomLvlGraphControl::StartCaptionPrefetch(int32_t textHeight) const {
   const QFont captionFont = CaptionFont(textHeight);
   if (!captionMetrics_ || captionFont.key() != captionWidthFont_) return PrefetchCaptions(*graph_, captionFont);
-  return PrefetchCaptions(*graph_, captionFont, [this](const std::string& caption) {
-    return captionWidths_.contains(caption) || (prefetchedWidths_ && prefetchedWidths_->Find(caption));
-  });
+  return PrefetchCaptions(*graph_, captionFont, [this](const std::string& caption) { return KnownMeasure(caption) != nullptr; });
 }
 
 QFont TCustomLvlGraphControl::LayoutCaptionFont() const { return CaptionFont(TextHeight()); }
@@ -52,12 +50,8 @@ std::vector<int32_t> TCustomLvlGraphControl::ColumnWidths(const QFont& font, int
     for (const TLvlGraphNode* node : level->NodeList()) {
       if (!node->Visible()) continue;
       const std::string& caption = node->Caption();
-      if (const auto cached = captionWidths_.find(caption); cached != captionWidths_.end()) {
-        measures.push_back(&cached->second);
-        continue;
-      }
-      if (const TCaptionMeasure* prefetched = prefetchedWidths_ ? prefetchedWidths_->Find(caption) : nullptr) {
-        measures.push_back(prefetched);
+      if (const TCaptionMeasure* known = KnownMeasure(caption)) {
+        measures.push_back(known);
         continue;
       }
       const TEntry entry = &*captionWidths_.try_emplace(caption).first;
