@@ -27,9 +27,18 @@ struct TLayoutDumpHeader {
 // finite is written as null. GUI-free, so the fuzz targets check what it writes.
 std::string LayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header);
 
+/// How the node and edge lists of the dump are cut into pieces, which are written on several
+/// threads at once on a large graph. Other sizes only change how the text is handed on.
+struct TLayoutDumpPieces {
+  int32_t nodes = 4096;   ///< nodes per piece (fewer where their captions are long)
+  int64_t edges = 12288;  ///< edges per piece
+  /// Threads beside the calling one; -1: as many as pay (PieceThreadsFor).
+  int32_t threads = -1;
+};
+
 /// The same text, handed to `sink` in pieces of about a megabyte as it is written, so that a
-/// large dump never sits in memory whole.
+/// large dump never sits in memory whole. `sink` is called on the calling thread only.
 void WriteLayoutDumpJson(const TLvlGraph& graph, const TLayoutDumpHeader& header,
-                         const std::function<void(std::string_view)>& sink);
+                         const std::function<void(std::string_view)>& sink, const TLayoutDumpPieces& pieces = {});
 
 }  // namespace gozinto
