@@ -25,6 +25,22 @@ size_t PairCountOf(const TLvlGraph& graph, const TLevelOrders* start) {
   return count;
 }
 
+// work(0, half) on the calling thread beside work(half, end) on a thread of its own (or
+// after it, where no thread is to be had); the thread is joined on every way out.
+template <class TWork>
+void InHalves(int32_t half, int32_t end, const TWork& work) {
+  std::future<void> later;
+  if (half < end) {
+    try {
+      later = std::async(std::launch::async, [&] { work(half, end); });
+    } catch (const std::system_error&) {
+      work(half, end);
+    }
+  }
+  work(0, half);
+  if (later.valid()) later.get();
+}
+
 }  // namespace
 
 TMinXGraph::TMinXGraph(TLvlGraph& graph, const TLevelOrders* start)
@@ -93,49 +109,60 @@ void TMinXGraph::BuildNeighbours(const std::vector<int32_t>& numberOf, const TNo
   // the graph's nodes in their own order; then, by node number, each list keeps only the far
   // ends on the level after (out) or before (in), which are the numbers of that level's
   // range, and moves down over what the lists before it dropped.
+  //
+  // The first two passes write each node's own slots only and read nothing the other half
+  // writes, so on a big graph the second half of the nodes goes to a thread of its own.
   const size_t nodeCount = position_.size();
   listStart_.assign(2 * nodeCount + 1, 0);
-  for (int32_t g = 0; g < Graph.NodeCount(); ++g) {
-    const int32_t v = numberOf[static_cast<size_t>(g)];
-    if (v < 0) continue;
-    const TLvlGraphNode* node = Graph.Nodes(g);
-    listStart_[2 * static_cast<size_t>(v)] = static_cast<uint32_t>(node->OutEdgeCount());
-    listStart_[2 * static_cast<size_t>(v) + 1] = static_cast<uint32_t>(node->InEdgeCount());
-  }
+  auto countEnds = [&](int32_t first, int32_t end) {
+    for (int32_t g = first; g < end; ++g) {
+      const int32_t v = numberOf[static_cast<size_t>(g)];
+      if (v < 0) continue;
+      const TLvlGraphNode* node = Graph.Nodes(g);
+      listStart_[2 * static_cast<size_t>(v)] = static_cast<uint32_t>(node->OutEdgeCount());
+      listStart_[2 * static_cast<size_t>(v) + 1] = static_cast<uint32_t>(node->InEdgeCount());
+    }
+  };
+  // The far ends' indices come from the far nodes themselves; taken in batches from their
+  // pointers, many of those loads are under way at once. A node's out- and in-ends are
+  // adjacent in its room, so a batch entry needs only the slot it goes to. (A node's own
+  // edge lists are walked by the half that holds it only: a walk may close a gap in them.)
+  auto placeEnds = [&](int32_t first, int32_t end) {
+    constexpr size_t kBatch = 4096;
+    std::vector<const TLvlGraphNode*> farNodes;
+    std::vector<uint32_t> farSlots;
+    farNodes.reserve(kBatch + 64);
+    farSlots.reserve(kBatch + 64);
+    auto flush = [&] {
+      for (size_t k = 0; k < farNodes.size(); ++k)
+        adjacent_[farSlots[k]] = numberOf[static_cast<size_t>(nodeIndex.OfMember(farNodes[k]))];
+      farNodes.clear();
+      farSlots.clear();
+    };
+    for (int32_t g = first; g < end; ++g) {
+      const int32_t v = numberOf[static_cast<size_t>(g)];
+      if (v < 0) continue;
+      const TLvlGraphNode* graphNode = Graph.Nodes(g);
+      uint32_t slot = listStart_[2 * static_cast<size_t>(v)];
+      for (const TLvlGraphEdge* edge : graphNode->OutEdgeList()) {
+        farNodes.push_back(edge->Target());
+        farSlots.push_back(slot++);
+      }
+      for (const TLvlGraphEdge* edge : graphNode->InEdgeList()) {
+        farNodes.push_back(edge->Source());
+        farSlots.push_back(slot++);
+      }
+      if (farNodes.size() >= kBatch) flush();
+    }
+    flush();
+  };
+  const int32_t graphNodes = Graph.NodeCount();
+  const int32_t half = nodeCount >= kBuiltInHalves ? graphNodes / 2 : graphNodes;
+  InHalves(half, graphNodes, countEnds);
   uint32_t ends = 0;
   for (uint32_t& start : listStart_) ends += std::exchange(start, ends);
   adjacent_.resize(ends);
-
-  // The far ends' indices come from the far nodes themselves; taken in batches from their
-  // pointers, many of those loads are under way at once. A node's out- and in-ends are
-  // adjacent in its room, so a batch entry needs only the slot it goes to.
-  constexpr size_t kBatch = 4096;
-  std::vector<const TLvlGraphNode*> farNodes;
-  std::vector<uint32_t> farSlots;
-  farNodes.reserve(kBatch + 64);
-  farSlots.reserve(kBatch + 64);
-  auto flush = [&] {
-    for (size_t k = 0; k < farNodes.size(); ++k)
-      adjacent_[farSlots[k]] = numberOf[static_cast<size_t>(nodeIndex.OfMember(farNodes[k]))];
-    farNodes.clear();
-    farSlots.clear();
-  };
-  for (int32_t g = 0; g < Graph.NodeCount(); ++g) {
-    const int32_t v = numberOf[static_cast<size_t>(g)];
-    if (v < 0) continue;
-    const TLvlGraphNode* graphNode = Graph.Nodes(g);
-    uint32_t slot = listStart_[2 * static_cast<size_t>(v)];
-    for (const TLvlGraphEdge* edge : graphNode->OutEdgeList()) {
-      farNodes.push_back(edge->Target());
-      farSlots.push_back(slot++);
-    }
-    for (const TLvlGraphEdge* edge : graphNode->InEdgeList()) {
-      farNodes.push_back(edge->Source());
-      farSlots.push_back(slot++);
-    }
-    if (farNodes.size() >= kBatch) flush();
-  }
-  flush();
+  InHalves(half, graphNodes, placeEnds);
 
   // Writing never overtakes reading: a list's kept ends move down, never up. The room's
   // bounds are read before the list's new start overwrites them.

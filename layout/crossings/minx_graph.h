@@ -74,6 +74,9 @@ public:
   // Starts from the graph's level orders, or from `start` when given (the same nodes on the
   // same levels, in another order).
   explicit TMinXGraph(TLvlGraph& graph, const TLevelOrders* start = nullptr);
+  // From this many nodes on, the neighbour lists of the second half of the graph's nodes are
+  // gathered on a thread of their own.
+  static constexpr size_t kBuiltInHalves = 32768;
   TMinXGraph(const TMinXGraph&) = delete;
   TMinXGraph& operator=(const TMinXGraph&) = delete;
 

@@ -16,12 +16,13 @@
 namespace gozinto::test {
 namespace {
 
-// Five levels of 300 nodes, each with edges to five random nodes of the next level, and
+// Five levels of `width` nodes, each with edges to five random nodes of the next level, and
 // some edges that skip a level or run backwards.
-std::unique_ptr<TLvlGraph> WideGraph(uint32_t seed) {
+std::unique_ptr<TLvlGraph> WideGraph(uint32_t seed, int32_t width) {
   std::mt19937 gen(seed);
   auto graph = std::make_unique<TLvlGraph>();
-  constexpr int32_t kLevels = 5, kWidth = 300;
+  constexpr int32_t kLevels = 5;
+  const int32_t kWidth = width;
   graph->SetLevelCount(kLevels);
   for (int32_t level = 0; level < kLevels; ++level)
     for (int32_t k = 0; k < kWidth; ++k)
@@ -40,14 +41,19 @@ std::unique_ptr<TLvlGraph> WideGraph(uint32_t seed) {
 // Every node's lists in the mirror against the graph's own edge lists: the ends on the next
 // level (out) and on the level before (in), in edge list order, each given by its place.
 // Random layered graphs for the odd cases, wide ones with thousands of edges so that the
-// ends are gathered in several batches; each as built and with every seventh node destroyed
-// (the graph's nodes are then numbered with gaps).
+// ends are gathered in several batches, and one wide enough to be built in two halves on two
+// threads; each as built and with every seventh node destroyed (the graph's nodes are then
+// numbered with gaps, and the edge lists of their neighbours have gaps too).
 TEST(MinXGraphTest, MirrorsTheEdgesBetweenAdjacentLevelsInListOrder) {
-  for (bool wide : {false, true})
+  // Five levels this wide hold more nodes than the halves need, with every seventh gone too.
+  constexpr auto kInHalves = static_cast<int32_t>(TMinXGraph::kBuiltInHalves / 4);
+  for (const int32_t width : {0, 300, kInHalves})
     for (bool withGaps : {false, true})
-      for (uint32_t seed = 1; seed <= 3; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + (wide ? " wide" : "") + (withGaps ? " with gaps" : ""));
-        auto graph = wide ? WideGraph(seed) : MakeRandomLayeredGraph(seed, {.maxLevels = 6, .maxLevelSize = 40});
+      for (uint32_t seed = 1; seed <= (width == kInHalves ? 1u : 3u); ++seed) {
+        const bool wide = width > 0;
+        SCOPED_TRACE("seed " + std::to_string(seed) + " width " + std::to_string(width) +
+                     (withGaps ? " with gaps" : ""));
+        auto graph = wide ? WideGraph(seed, width) : MakeRandomLayeredGraph(seed, {.maxLevels = 6, .maxLevelSize = 40});
         if (withGaps)
           for (int32_t i = graph->NodeCount() - 2; i >= 0; i -= 7) delete graph->Nodes(i);
         std::unordered_map<const TLvlGraphNode*, int32_t> placeOf;
