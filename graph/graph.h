@@ -74,7 +74,10 @@ public:
   /// Whether GetNode compares captions byte for byte (false at first: 'a'..'z' match
   /// 'A'..'Z', every other byte exactly).
   bool CaseSensitive() const { return caseSensitive_; }
-  void SetCaseSensitive(bool value) { caseSensitive_ = value; }
+  void SetCaseSensitive(bool value) {
+    caseSensitive_ = value;
+    ++captionLookupSerial_;
+  }
   /// @}
 
   /// @{
@@ -224,7 +227,8 @@ private:
   friend class TLvlGraphNode;
   friend class TLvlGraphEdge;
   friend class TLvlGraphLevel;
-  // The file reader: it hashes captions lines ahead and asks for their slots early.
+  // The file reader: it hashes captions lines ahead and asks for their slots early, and
+  // keeps what a caption's look-up found while captionLookupSerial_ stays.
   friend class TLineFeed;
   // Long-edge splitting: it creates the chain edges it knows to be new (CreateNewEdge).
   friend class TLongEdgeSplit;
@@ -287,6 +291,9 @@ private:
   friend std::vector<TLvlGraphNode*> FindNodes(const TLvlGraph& graph, std::string_view text);
   mutable std::unique_ptr<TFoldedCaptions> foldedCaptions_;
   uint64_t nextNodeSerial_ = 0;
+  // Counts every node added or removed, Clear and every SetCaseSensitive: what a caption
+  // look-up finds changes only with it.
+  uint64_t captionLookupSerial_ = 0;
 
   // Set while Clear destroys the nodes: the indexes are already dropped, lookups from
   // reports scan the lists instead.
