@@ -246,6 +246,10 @@ private:
   void PrefetchEdge(const TLvlGraphNode* source, const TLvlGraphNode* target) const {
     edgeIndex_.Prefetch(EdgeHash(source, target));
   }
+  // The edge a lookup of the pair probably compares first (judged by the slot's hash bits).
+  TLvlGraphEdge* GuessEdge(const TLvlGraphNode* source, const TLvlGraphNode* target) const {
+    return edgeIndex_.FirstWithHash(EdgeHash(source, target));
+  }
   // The newest node whose caption folds like `caption` (of hash CaptionHash(caption)).
   TLvlGraphNode* NewestWithCaption(std::string_view caption, uint64_t hash) const;
   TLvlGraphNode* NewestWithEmptyCaption() const;

@@ -89,6 +89,13 @@ void TLineFeed::PrefetchNodes(const TSplitLine& line) const {
   if (source && target) graph_.PrefetchEdge(source, target);
 }
 
+void TLineFeed::PrefetchEdge(const TSplitLine& line) const {
+  // A caption seen first has no kept node yet, and a node made by its line no edge.
+  if (!keeping_ || line.sourceOrdinal >= kept_.size() || line.targetOrdinal >= kept_.size()) return;
+  if (const TLvlGraphEdge* edge = graph_.GuessEdge(kept_[line.sourceOrdinal], kept_[line.targetOrdinal]))
+    __builtin_prefetch(edge);
+}
+
 namespace {
 
 // The reading thread's own walk: a second cursor kSlotsAhead lines ahead of the lines being
@@ -177,6 +184,8 @@ TReadReport FeedFromWorker(TLineFeed& feed, std::string_view text, const TReadOp
       feed.PrefetchKept(*ahead);
     if (const TSplitLine* nearer = worker.Peek(n + TLineFeed::kNodesAhead); nearer && !nearer->checkpoint)
       feed.PrefetchNodes(*nearer);
+    if (const TSplitLine* nearest = worker.Peek(n + TLineFeed::kEdgesAhead); nearest && !nearest->checkpoint)
+      feed.PrefetchEdge(*nearest);
     if (line->checkpoint) {
       PassCheckpoint(watch, line->line);
       continue;

@@ -73,10 +73,14 @@ public:
   /// For a numbered line nearer ahead: fetches its nodes and their edge slot, as far as
   /// they are known (kept, or judged by the slots).
   void PrefetchNodes(const TSplitLine& line) const;
+  /// For a numbered line a few lines ahead, once PrefetchNodes has fetched its edge slot:
+  /// fetches the edge that slot leads to, which a look-up of the pair compares.
+  void PrefetchEdge(const TSplitLine& line) const;
 
-  /// How many lines ahead the slots and the nodes are best fetched.
+  /// How many lines ahead the slots, the nodes and the edges are best fetched.
   static constexpr size_t kSlotsAhead = 16;
   static constexpr size_t kNodesAhead = 8;
+  static constexpr size_t kEdgesAhead = 4;
 
 private:
   TLvlGraphNode* Node(std::string_view caption, uint64_t hash, uint32_t ordinal);
