@@ -32,8 +32,6 @@ public:
   uint32_t Intern(std::string_view caption, uint64_t hash);
   /// The numbers given out so far.
   size_t Count() const { return count_; }
-  /// The memory the table takes.
-  size_t Bytes() const { return capacity_ * sizeof(TSlot); }
 
   /// Fetches the slot Intern(_, hash) starts at.
   void PrefetchSlot(uint64_t hash) const { __builtin_prefetch(&slots_[hash & (capacity_ - 1)]); }
