@@ -189,6 +189,7 @@ TLvlGraphNode* TLvlGraph::AddNode(std::unique_ptr<TLvlGraphNode> owned, uint64_t
   TLvlGraphNode* node = owned.release();
   CheckOwnNode(node);
   node->serial_ = nextNodeSerial_++;
+  ++captionLookupSerial_;
   nodes_.Add(node);
   if (node->Caption().empty()) {
     newestEmptyCaption_ = node;
@@ -206,6 +207,7 @@ TLvlGraphNode* TLvlGraph::AddNode(std::unique_ptr<TLvlGraphNode> owned, uint64_t
 
 void TLvlGraph::UnregisterNode(TLvlGraphNode* node) {
   if (!nodes_.Remove(node)) return;
+  ++captionLookupSerial_;
   if (node->Caption().empty()) {
     if (node == newestEmptyCaption_) {
       newestEmptyCaption_ = nullptr;
@@ -425,6 +427,7 @@ void TLvlGraph::DropElements() {
 }
 
 void TLvlGraph::Clear() {
+  ++captionLookupSerial_;
   if (CanDropElements())
     DropElements();
   else

@@ -74,7 +74,10 @@ public:
   /// Whether GetNode compares captions byte for byte (false at first: 'a'..'z' match
   /// 'A'..'Z', every other byte exactly).
   bool CaseSensitive() const { return caseSensitive_; }
-  void SetCaseSensitive(bool value) { caseSensitive_ = value; }
+  void SetCaseSensitive(bool value) {
+    caseSensitive_ = value;
+    ++captionLookupSerial_;
+  }
   /// @}
 
   /// @{
@@ -224,7 +227,8 @@ private:
   friend class TLvlGraphNode;
   friend class TLvlGraphEdge;
   friend class TLvlGraphLevel;
-  // The file reader: it hashes captions lines ahead and asks for their slots early.
+  // The file reader: it hashes captions lines ahead and asks for their slots early, and
+  // keeps what a caption's look-up found while captionLookupSerial_ stays.
   friend class TLineFeed;
   // Long-edge splitting: it creates the chain edges it knows to be new (CreateNewEdge).
   friend class TLongEdgeSplit;
@@ -241,6 +245,10 @@ private:
   TLvlGraphNode* GuessNode(uint64_t hash) const { return captionIndex_.FirstWithHash(hash); }
   void PrefetchEdge(const TLvlGraphNode* source, const TLvlGraphNode* target) const {
     edgeIndex_.Prefetch(EdgeHash(source, target));
+  }
+  // The edge a lookup of the pair probably compares first (judged by the slot's hash bits).
+  TLvlGraphEdge* GuessEdge(const TLvlGraphNode* source, const TLvlGraphNode* target) const {
+    return edgeIndex_.FirstWithHash(EdgeHash(source, target));
   }
   // The newest node whose caption folds like `caption` (of hash CaptionHash(caption)).
   TLvlGraphNode* NewestWithCaption(std::string_view caption, uint64_t hash) const;
@@ -287,6 +295,9 @@ private:
   friend std::vector<TLvlGraphNode*> FindNodes(const TLvlGraph& graph, std::string_view text);
   mutable std::unique_ptr<TFoldedCaptions> foldedCaptions_;
   uint64_t nextNodeSerial_ = 0;
+  // Counts every node added or removed, Clear and every SetCaseSensitive: what a caption
+  // look-up finds changes only with it.
+  uint64_t captionLookupSerial_ = 0;
 
   // Set while Clear destroys the nodes: the indexes are already dropped, lookups from
   // reports scan the lists instead.

@@ -7,11 +7,7 @@
 
 namespace gozinto {
 
-namespace {
-
-// The number of lines of `text`, judged by the first 64 KB: their lines are taken to be as
-// long on average as the rest.
-size_t EstimateLines(std::string_view text) {
+size_t EstimateLineCount(std::string_view text) {
   constexpr size_t kSample = size_t{1} << 16;
   const std::string_view sample = text.substr(0, kSample);
   size_t breaks = 1;
@@ -19,16 +15,16 @@ size_t EstimateLines(std::string_view text) {
   return sample.size() == text.size() ? breaks : text.size() / (sample.size() / breaks + 1);
 }
 
-}  // namespace
-
-TLineFeed::TLineFeed(TLvlGraph& graph, std::string_view text) : graph_(graph) {
+TLineFeed::TLineFeed(TLvlGraph& graph, std::string_view text)
+    : graph_(graph), keptSerial_(graph.captionLookupSerial_) {
   // Sized for the text up front, the indexes are not rebuilt while they grow (each rebuild
   // visits every node or edge again at a random place), and the old and the new table are
   // never held at once. An edge per line, a node per two lines is what a bill of materials
   // has; a file that differs only grows the indexes later.
-  const size_t lines = EstimateLines(text);
+  const size_t lines = EstimateLineCount(text);
   graph_.edgeIndex_.Reserve(graph_.edgeIndex_.Size() + lines);
   graph_.captionIndex_.Reserve(graph_.captionIndex_.Size() + lines / 2);
+  kept_.reserve(lines / 2);
 }
 
 void TLineFeed::PrefetchSlots(uint64_t sourceHash, uint64_t targetHash) const {
@@ -44,20 +40,60 @@ void TLineFeed::PrefetchNodes(uint64_t sourceHash, uint64_t targetHash) const {
   if (source && target) graph_.PrefetchEdge(source, target);
 }
 
-void TLineFeed::PrefetchCaptions(uint64_t sourceHash, uint64_t targetHash) const {
-  // Only a caption too long for the string itself lies elsewhere; a short one is in the
-  // node, fetched already.
-  if (const TLvlGraphNode* source = graph_.GuessNode(sourceHash)) __builtin_prefetch(source->Caption().data());
-  if (const TLvlGraphNode* target = graph_.GuessNode(targetHash)) __builtin_prefetch(target->Caption().data());
-}
-
-bool TLineFeed::CaptionsWorthFetching() const { return graph_.captionIndex_.Size() >= kCaptionsFetchedFrom; }
-
 TLvlGraphEdge* TLineFeed::Edge(std::string_view source, uint64_t sourceHash, std::string_view target,
                                uint64_t targetHash) {
   TLvlGraphNode* sourceNode = graph_.GetHashedNode(source, sourceHash, true);
   TLvlGraphNode* targetNode = graph_.GetHashedNode(target, targetHash, true);
   return graph_.GetEdge(sourceNode, targetNode, true);
+}
+
+TLvlGraphEdge* TLineFeed::Edge(const TSplitLine& line) {
+  TLvlGraphNode* sourceNode = Node(line.source, line.sourceHash, line.sourceOrdinal);
+  TLvlGraphNode* targetNode = Node(line.target, line.targetHash, line.targetOrdinal);
+  return graph_.GetEdge(sourceNode, targetNode, true);
+}
+
+TLvlGraphNode* TLineFeed::Node(std::string_view caption, uint64_t hash, uint32_t ordinal) {
+  if (keeping_ && graph_.captionLookupSerial_ != keptSerial_) [[unlikely]] {
+    keeping_ = false;
+    kept_ = {};
+  }
+  if (!keeping_) return graph_.GetHashedNode(caption, hash, true);
+  if (ordinal < kept_.size()) return kept_[ordinal];
+  TLvlGraphNode* node = graph_.GetHashedNode(caption, hash, true);
+  // A node made for this very caption is what its later look-ups find, and changes what
+  // no other kept caption finds (there was none that this one's look-up would have found).
+  const bool made = graph_.captionLookupSerial_ == keptSerial_ + 1 && node->Caption() == caption;
+  if (made) ++keptSerial_;
+  if (ordinal == kept_.size() && graph_.captionLookupSerial_ == keptSerial_) kept_.push_back(node);
+  return node;
+}
+
+const TLvlGraphNode* TLineFeed::GuessNode(uint64_t hash, uint32_t ordinal) const {
+  if (keeping_ && ordinal < kept_.size()) return kept_[ordinal];
+  return graph_.GuessNode(hash);
+}
+
+void TLineFeed::PrefetchKept(const TSplitLine& line) const {
+  if (line.sourceIsNew || !keeping_) graph_.PrefetchCaption(line.sourceHash);
+  else if (line.sourceOrdinal < kept_.size()) __builtin_prefetch(&kept_[line.sourceOrdinal]);
+  if (line.targetIsNew || !keeping_) graph_.PrefetchCaption(line.targetHash);
+  else if (line.targetOrdinal < kept_.size()) __builtin_prefetch(&kept_[line.targetOrdinal]);
+}
+
+void TLineFeed::PrefetchNodes(const TSplitLine& line) const {
+  const TLvlGraphNode* source = GuessNode(line.sourceHash, line.sourceOrdinal);
+  const TLvlGraphNode* target = GuessNode(line.targetHash, line.targetOrdinal);
+  if (source) __builtin_prefetch(source);
+  if (target) __builtin_prefetch(target);
+  if (source && target) graph_.PrefetchEdge(source, target);
+}
+
+void TLineFeed::PrefetchEdge(const TSplitLine& line) const {
+  // A caption seen first has no kept node yet, and a node made by its line no edge.
+  if (!keeping_ || line.sourceOrdinal >= kept_.size() || line.targetOrdinal >= kept_.size()) return;
+  if (const TLvlGraphEdge* edge = graph_.GuessEdge(kept_[line.sourceOrdinal], kept_[line.targetOrdinal]))
+    __builtin_prefetch(edge);
 }
 
 namespace {
@@ -135,30 +171,26 @@ TReadReport FeedHere(TLineFeed& feed, std::string_view text, const TReadOptions&
   return report;
 }
 
-// The lines come split and hashed from the worker; this thread only fetches ahead and adds.
+// The lines come split, hashed and numbered from the worker; this thread only fetches ahead
+// and adds.
 TReadReport FeedFromWorker(TLineFeed& feed, std::string_view text, const TReadOptions& options, TReadWatch* watch,
                            const TLineEdgeHook& onLine, bool* validUtf8) {
   TLineSplitWorker worker(text, options, watch != nullptr, validUtf8 != nullptr);
-  bool fetchCaptions = false;
   for (size_t n = 0;; ++n) {
     const TSplitLine* line = worker.At(n);
     if (!line) break;
-    if (n % TLineSplitWorker::kBatch == 0) {
-      worker.ReleaseBefore(n);
-      fetchCaptions = feed.CaptionsWorthFetching();
-    }
+    if (n % TLineSplitWorker::kBatch == 0) worker.ReleaseBefore(n);
     if (const TSplitLine* ahead = worker.Peek(n + TLineFeed::kSlotsAhead); ahead && !ahead->checkpoint)
-      feed.PrefetchSlots(ahead->sourceHash, ahead->targetHash);
+      feed.PrefetchKept(*ahead);
     if (const TSplitLine* nearer = worker.Peek(n + TLineFeed::kNodesAhead); nearer && !nearer->checkpoint)
-      feed.PrefetchNodes(nearer->sourceHash, nearer->targetHash);
-    if (const TSplitLine* nearest = fetchCaptions ? worker.Peek(n + TLineFeed::kCaptionsAhead) : nullptr;
-        nearest && !nearest->checkpoint)
-      feed.PrefetchCaptions(nearest->sourceHash, nearest->targetHash);
+      feed.PrefetchNodes(*nearer);
+    if (const TSplitLine* nearest = worker.Peek(n + TLineFeed::kEdgesAhead); nearest && !nearest->checkpoint)
+      feed.PrefetchEdge(*nearest);
     if (line->checkpoint) {
       PassCheckpoint(watch, line->line);
       continue;
     }
-    TLvlGraphEdge* edge = feed.Edge(line->source, line->sourceHash, line->target, line->targetHash);
+    TLvlGraphEdge* edge = feed.Edge(*line);
     if (line->hasWeight) edge->SetWeight(line->weight);
     if (onLine) onLine(*edge, line->third, line->line);
   }

@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "graph.h"
 #include "input_file.h"
 
 namespace gozinto {
+
+struct TSplitLine;
 
 /// Where a read splits its lines and hashes their captions.
 enum class TLineSplitting {
@@ -21,6 +24,10 @@ enum class TLineSplitting {
 /// The smallest text whose lines a read splits on a worker: below it, starting a thread
 /// costs about as much as it saves.
 inline constexpr size_t kWorkerSplitFrom = size_t{1} << 20;
+
+/// The number of lines of `text`, judged by its first 64 KB: the rest is taken to hold lines
+/// as long on average.
+size_t EstimateLineCount(std::string_view text);
 
 /// The lines of `text`, walked as ForEachEdgeLine walks them, added to `graph` in line
 /// order: GetEdge(field 2, field 1, true), the weight set when the line has one, then
@@ -49,25 +56,43 @@ public:
   /// Fetches the nodes the slots of two captions probably lead to (judged by the slots
   /// alone) and the edge slot of the pair; best a few lines after PrefetchSlots.
   void PrefetchNodes(uint64_t sourceHash, uint64_t targetHash) const;
-  /// Fetches the captions of the nodes PrefetchNodes fetched, which a lookup compares; best
-  /// a few lines after PrefetchNodes, once the nodes have arrived.
-  void PrefetchCaptions(uint64_t sourceHash, uint64_t targetHash) const;
-  /// Whether PrefetchCaptions pays: only once the graph holds so many captions that they
-  /// are rarely in a cache any more. Before, it mostly waits for a node that is on its way
-  /// and fetches what is there already.
-  bool CaptionsWorthFetching() const;
   /// GetEdge(source, target, true) with the captions' hashes.
   TLvlGraphEdge* Edge(std::string_view source, uint64_t sourceHash, std::string_view target, uint64_t targetHash);
 
-  /// How many lines ahead the slots, the nodes and their captions are best fetched.
+  /// GetEdge(line.source, line.target, true) for the lines of one text the worker numbered,
+  /// in order. What a caption's first appearance finds is kept by its number, and each
+  /// later line with that number takes it from there instead of looking the caption up
+  /// (in a case-insensitive graph several numbers may keep one node). Whatever adds a
+  /// node, removes one or switches the case sensitivity in between (the hook, a factory
+  /// captioning a node otherwise than asked) could change what a look-up finds: from then
+  /// on every caption is looked up again.
+  TLvlGraphEdge* Edge(const TSplitLine& line);
+  /// For a numbered line some lines ahead: fetches where its captions' nodes are kept, or
+  /// for a caption seen first there its index slot.
+  void PrefetchKept(const TSplitLine& line) const;
+  /// For a numbered line nearer ahead: fetches its nodes and their edge slot, as far as
+  /// they are known (kept, or judged by the slots).
+  void PrefetchNodes(const TSplitLine& line) const;
+  /// For a numbered line a few lines ahead, once PrefetchNodes has fetched its edge slot:
+  /// fetches the edge that slot leads to, which a look-up of the pair compares.
+  void PrefetchEdge(const TSplitLine& line) const;
+
+  /// How many lines ahead the slots, the nodes and the edges are best fetched.
   static constexpr size_t kSlotsAhead = 16;
   static constexpr size_t kNodesAhead = 8;
-  static constexpr size_t kCaptionsAhead = 4;
-  /// The number of captions from which CaptionsWorthFetching holds.
-  static constexpr size_t kCaptionsFetchedFrom = size_t{1} << 20;
+  static constexpr size_t kEdgesAhead = 4;
 
 private:
+  TLvlGraphNode* Node(std::string_view caption, uint64_t hash, uint32_t ordinal);
+  // The node Node(_, hash, ordinal) probably returns, as far as known without a trip.
+  const TLvlGraphNode* GuessNode(uint64_t hash, uint32_t ordinal) const;
+
   TLvlGraph& graph_;
+  // By caption number, what a look-up found; kept while the graph's captionLookupSerial_
+  // stays at keptSerial_.
+  std::vector<TLvlGraphNode*> kept_;
+  uint64_t keptSerial_ = 0;
+  bool keeping_ = true;
 };
 
 }  // namespace gozinto

@@ -7,7 +7,11 @@ namespace gozinto {
 
 TLineSplitWorker::TLineSplitWorker(std::string_view text, const TReadOptions& options, bool checkpoints,
                                    bool validateUtf8)
-    : text_(text), options_(options), checkpoints_(checkpoints), validateUtf8_(validateUtf8) {
+    : text_(text),
+      options_(options),
+      checkpoints_(checkpoints),
+      validateUtf8_(validateUtf8),
+      ordinals_(EstimateLineCount(text) / 2, &TLineFeed::Hash) {
   for (std::vector<TSplitLine>& lines : ring_) lines.reserve(kBatch);
   thread_ = std::thread(&TLineSplitWorker::Run, this);
 }
@@ -36,6 +40,7 @@ void TLineSplitWorker::Run() {
   auto handOn = [&](const TSplitLine& line, size_t end) {
     lines->push_back(line);
     if (lines->size() < kBatch) return;
+    Number(*lines);
     checkTo(end);
     Publish(++batch, false);
     lines = &Open(batch);
@@ -65,6 +70,7 @@ void TLineSplitWorker::Run() {
           checkpoint.checkpoint = true;
           handOn(checkpoint, start);
         });
+    Number(*lines);
     checkTo(text_.size());
     report_ = std::move(report);
     validUtf8_ = valid;
@@ -72,10 +78,35 @@ void TLineSplitWorker::Run() {
     return;  // the reader is gone
   } catch (...) {
     // The lines before the one that raised are handed on first, as a walk on the reader's
-    // own thread would have added them.
+    // own thread would have added them; those of the last batch without numbers.
     error_ = std::current_exception();
   }
   Publish(batch + (lines && !lines->empty() ? 1 : 0), true);
+}
+
+void TLineSplitWorker::Number(std::vector<TSplitLine>& lines) {
+  // A large text's table is far larger than the caches: the slots are fetched some lines
+  // ahead and the keys they lead to a few lines later, so that the trips overlap.
+  constexpr size_t kSlotsAhead = 16;
+  constexpr size_t kKeysAhead = 8;
+  const size_t count = lines.size();
+  for (size_t k = 0; k < count; ++k) {
+    if (k + kSlotsAhead < count && !lines[k + kSlotsAhead].checkpoint) {
+      ordinals_.PrefetchSlot(lines[k + kSlotsAhead].sourceHash);
+      ordinals_.PrefetchSlot(lines[k + kSlotsAhead].targetHash);
+    }
+    if (k + kKeysAhead < count && !lines[k + kKeysAhead].checkpoint) {
+      ordinals_.PrefetchKey(lines[k + kKeysAhead].sourceHash);
+      ordinals_.PrefetchKey(lines[k + kKeysAhead].targetHash);
+    }
+    TSplitLine& line = lines[k];
+    if (line.checkpoint) continue;
+    const size_t before = ordinals_.Count();
+    line.sourceOrdinal = ordinals_.Intern(line.source, line.sourceHash);
+    line.sourceIsNew = ordinals_.Count() != before;
+    line.targetOrdinal = ordinals_.Intern(line.target, line.targetHash);
+    line.targetIsNew = ordinals_.Count() != before + line.sourceIsNew;
+  }
 }
 
 std::vector<TSplitLine>& TLineSplitWorker::Open(size_t batch) {

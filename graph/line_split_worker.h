@@ -1,7 +1,8 @@
 #pragma once
 /// @file
-/// A worker thread that walks a text's lines (ForEachEdgeLine), splits them and hashes their
-/// captions, and hands them to one reading thread in order, in batches through a ring.
+/// A worker thread that walks a text's lines (ForEachEdgeLine), splits them, hashes and
+/// numbers their captions, and hands them to one reading thread in order, in batches through
+/// a ring.
 
 #include <array>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "caption_ordinals.h"
 #include "input_file.h"
 
 namespace gozinto {
@@ -24,11 +26,18 @@ struct TSplitLine {
   std::string_view third;   ///< field 3 as it stands, empty when there is none
   uint64_t sourceHash = 0;  ///< TLineFeed::Hash of source
   uint64_t targetHash = 0;  ///< TLineFeed::Hash of target
+  /// The captions' numbers among the text's distinct captions (TCaptionOrdinals, byte for
+  /// byte, the source before the target of each line); TCaptionOrdinals::kNone where a
+  /// caption has none.
+  uint32_t sourceOrdinal = TCaptionOrdinals::kNone;
+  uint32_t targetOrdinal = TCaptionOrdinals::kNone;
   /// The 0-based line number; for a checkpoint, where its line starts in the text.
   size_t line = 0;
   float weight = 0;
   bool hasWeight = false;
   bool checkpoint = false;
+  bool sourceIsNew = false;  ///< the source's first appearance in the text
+  bool targetIsNew = false;  ///< the target's first appearance (not when it is the source)
 };
 
 /// The worker and the ring it fills. The worker stays at most kBatches batches ahead of the
@@ -65,6 +74,8 @@ private:
   // is gone.
   std::vector<TSplitLine>& Open(size_t batch);
   void Publish(size_t batches, bool ended);
+  // Numbers the captions of a filled batch, in order.
+  void Number(std::vector<TSplitLine>& lines);
   const TSplitLine* Get(size_t n) const;
 
   std::string_view text_;
@@ -84,6 +95,8 @@ private:
   std::exception_ptr error_;
   TReadReport report_;
   bool validUtf8_ = true;
+  // The worker's own: the numbers given out so far.
+  TCaptionOrdinals ordinals_;
   std::array<std::vector<TSplitLine>, kBatches> ring_;
 
   // The reader's view: batches it knows to be published, and whether the walk has ended.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <unordered_map>
@@ -77,18 +78,27 @@ struct TOutcome {
   std::string hooked;
 };
 
+// What a graph holds or does beside the read: `prepare` runs before it, `onLine` after each
+// line's hook.
+struct TGraphSetup {
+  std::function<void(TLvlGraph&)> prepare;
+  std::function<void(TLvlGraph&, size_t line)> onLine;
+};
+
 // Reads `text` one way; `cancelAt`/`throwAt` (0-based, negative: never) cancel the read or
 // raise from the hook once a line from there on has been added.
 TOutcome Read(const std::string& text, const TReadOptions& options, TLineSplitting splitting, bool watched,
-              int64_t cancelAt = -1, int64_t throwAt = -1) {
+              int64_t cancelAt = -1, int64_t throwAt = -1, const TGraphSetup& setup = {}) {
   TOutcome outcome;
   TLvlGraph graph;
+  if (setup.prepare) setup.prepare(graph);
   TReadWatch watch;
   const TLineEdgeHook hook = [&](const TLvlGraphEdge& edge, std::string_view third, size_t line) {
     outcome.hooked += std::to_string(line) + ":" + edge.Source()->Caption() + ">" + edge.Target()->Caption() + ":" +
                       std::string(third) + "\n";
     if (cancelAt >= 0 && static_cast<int64_t>(line) >= cancelAt) watch.cancelled = true;
     if (throwAt >= 0 && static_cast<int64_t>(line) >= throwAt) throw std::runtime_error("from the hook");
+    if (setup.onLine) setup.onLine(graph, line);
   };
   try {
     outcome.report = FeedEdgeLines(graph, text, options, watched ? &watch : nullptr, hook, splitting, &outcome.validUtf8);
@@ -183,6 +193,64 @@ TEST(LineFeedTest, WorkerReadsShortTextsAsTheReadingThreadDoes) {
     SCOPED_TRACE(text);
     for (const bool watched : {false, true})
       ExpectSame(Read(text, {}, TLineSplitting::here, watched), Read(text, {}, TLineSplitting::onWorker, watched));
+  }
+}
+
+// A node whose caption gains a mark when the asked-for one has a length divisible by three:
+// a later look-up of that caption finds no node and makes another.
+struct TMarkedNode : TLvlGraphNode {
+  TMarkedNode(TLvlGraph& graph, const std::string& caption, TLvlGraphLevel* level)
+      : TLvlGraphNode(graph, caption.size() % 3 == 0 ? caption + "'" : caption, level) {}
+};
+
+// The worker's lines come with their captions numbered, and the reading thread keeps the
+// node of each number: in every graph, and whatever changes the graph's nodes while it
+// reads, that must build what looking every caption up builds.
+TEST(LineFeedTest, KeptNodesAreWhatLookUpsFind) {
+  auto delete_ = [](TLvlGraph& graph, const char* caption) { delete graph.GetNode(caption, false); };
+  struct Case {
+    const char* name;
+    TGraphSetup setup;
+  };
+  const Case cases[] = {
+      {"case-sensitive graph", {[](TLvlGraph& graph) { graph.SetCaseSensitive(true); }, {}}},
+      {"graph holding some of the captions, case variants among them, and hidden nodes",
+       {[](TLvlGraph& graph) {
+          graph.SetCaseSensitive(true);
+          for (const char* caption : {"Car", "CAR", "wheel ", "17", "Bolt M8", "bolt m8", "", ""}) graph.GetNode(caption, true);
+          graph.SetCaseSensitive(false);
+          graph.CreateHiddenNode(0);
+          graph.CreateHiddenNode(0);
+        },
+        {}}},
+      {"factory captioning nodes otherwise",
+       {[](TLvlGraph& graph) {
+          graph.NodeFactory = [](TLvlGraph& owner, const std::string& caption, TLvlGraphLevel* level) {
+            return std::unique_ptr<TLvlGraphNode>(new TMarkedNode(owner, caption, level));
+          };
+        },
+        {}}},
+      {"hook deleting nodes", {{}, [&](TLvlGraph& graph, size_t line) {
+                                 if (line % 2500 == 0) delete_(graph, "Car");
+                                 if (line == 7000) delete_(graph, "17");
+                               }}},
+      {"hook adding a node and a hidden node", {{}, [](TLvlGraph& graph, size_t line) {
+                                                  if (line == 3000) graph.GetNode("Car", true);
+                                                  if (line == 6000) graph.GetNode("Engine 7", true);
+                                                  if (line == 9000) graph.CreateHiddenNode(0);
+                                                }}},
+      {"hook making the graph case-sensitive", {{}, [](TLvlGraph& graph, size_t line) {
+                                                  if (line == 6000) graph.SetCaseSensitive(true);
+                                                }}},
+      {"hook clearing the graph", {{}, [](TLvlGraph& graph, size_t line) {
+                                     if (line == 8000) graph.Clear();
+                                   }}},
+  };
+  const std::string text = MixedText(';', 16000, -1, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSame(Read(text, {}, TLineSplitting::here, false, -1, -1, c.setup),
+               Read(text, {}, TLineSplitting::onWorker, false, -1, -1, c.setup));
   }
 }
 
