@@ -5,7 +5,6 @@
 #include <QPalette>
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "graph/rounding.h"
 #include "layout/node_colors.h"
 #include "layout/visible_ends.h"
+#include "tools/json_text.h"
 #include "tools/output_text.h"
 #include "tools/page_assets.h"
 
@@ -32,56 +32,20 @@ std::string Hex(const QColor& color) { return '"' + color.name(QColor::HexRgb).t
 
 int32_t Rgb(const QColor& color) { return static_cast<int32_t>(color.rgb() & 0xFFFFFF); }
 
-// The page's data on its way to the file, a megabyte at a time (a large drawing's data runs
-// to hundreds of megabytes). Only inside strings can '<' stand: "\u003c" there reads back as
-// the same text, and no text can close the element that carries the data.
-class TPageDataOut {
-public:
-  explicit TPageDataOut(const std::function<void(std::string_view)>& write) : write_(write) {
-    buffer_.reserve(kFlushAt + 4096);
-  }
-  ~TPageDataOut() { Flush(); }
-  TPageDataOut(const TPageDataOut&) = delete;
-  TPageDataOut& operator=(const TPageDataOut&) = delete;
-
-  TPageDataOut& operator+=(std::string_view text) {
-    buffer_ += text;
-    if (buffer_.size() >= kFlushAt) Flush();
-    return *this;
-  }
-  TPageDataOut& operator+=(char c) { return *this += std::string_view(&c, 1); }
-
-  void Flush() {
-    size_t copied = 0;
-    for (size_t at = buffer_.find('<'); at != std::string::npos; at = buffer_.find('<', at + 1)) {
-      write_(std::string_view(buffer_).substr(copied, at - copied));
-      write_("\\u003c");
-      copied = at + 1;
-    }
-    write_(std::string_view(buffer_).substr(copied));
-    buffer_.clear();
-  }
-
-private:
-  static constexpr size_t kFlushAt = size_t{1} << 20;
-  const std::function<void(std::string_view)>& write_;
-  std::string buffer_;
-};
-
-void AppendInt(TPageDataOut& json, int64_t value, bool& first) {
-  if (!first) json += ',';
+void AppendInt(TJsonText& json, int64_t value, bool& first) {
+  if (!first) json << ',';
   first = false;
-  char digits[24];
-  json += std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  json << value;
+  json.Mark();
 }
 
 // A JSON array of the indexes of a list's elements.
 template <typename TList, typename TIndexOf>
-void AppendIndexes(TPageDataOut& json, const TList& list, const TIndexOf& indexOf) {
-  json += '[';
+void AppendIndexes(TJsonText& json, const TList& list, const TIndexOf& indexOf) {
+  json << '[';
   bool first = true;
   for (const auto* element : list) AppendInt(json, indexOf(element), first);
-  json += ']';
+  json << ']';
 }
 
 // A stylesheet or script named by its hash, as the policy names allowed inline elements.
@@ -100,22 +64,23 @@ std::string CssFamily(const QFont& font) {
 
 // The quantity labels the last paint placed, only where the drawing has them: per label its
 // box (left, top, width, height) and its text.
-void AppendQuantityLabels(TPageDataOut& json, const TCustomLvlGraphControl& control) {
+void AppendQuantityLabels(TJsonText& json, const TCustomLvlGraphControl& control) {
   const std::vector<TEdgeQuantityLabel>& labels = control.EdgeQuantityLabels();
   if (labels.empty()) return;
   const QFont font = FontWithHeight(control.font(), std::max(8, control.TextHeight() * 3 / 4));
-  json += ",\"quantities\":{\"font\":" + JsonString(CssFamily(font)) +
-          ",\"fontPx\":" + std::to_string(QFontInfo(font).pixelSize()) + ",\"boxes\":[";
+  json << ",\"quantities\":{\"font\":";
+  json.String(CssFamily(font)) << ",\"fontPx\":" << int64_t{QFontInfo(font).pixelSize()} << ",\"boxes\":[";
   bool first = true;
   for (const TEdgeQuantityLabel& label : labels)
     for (int64_t value : {label.rect.left(), label.rect.top(), label.rect.width(), label.rect.height()})
       AppendInt(json, value, first);
-  json += "],\"texts\":[";
+  json << "],\"texts\":[";
   for (size_t i = 0; i < labels.size(); ++i) {
-    if (i > 0) json += ',';
-    json += JsonString(labels[i].text.toStdString());
+    if (i > 0) json << ',';
+    json.String(labels[i].text.toStdString());
+    json.Mark();
   }
-  json += "]}";
+  json << "]}";
 }
 
 }  // namespace
@@ -136,31 +101,32 @@ void WriteHtmlPageData(TCustomLvlGraphControl& control, std::string_view title,
   const QFontInfo fontInfo(captionFont);
   const QPalette palette = control.palette();
 
-  TPageDataOut json(write);
-  json += "{\"title\":" + JsonString(title);
-  json += ",\"width\":" + std::to_string(std::max(size.x(), 1)) + ",\"height\":" + std::to_string(std::max(size.y(), 1));
-  json += ",\"nodeWidth\":" + std::to_string(nodeStyle.Width());
-  json += ",\"nodeShape\":" + std::to_string(static_cast<int>(nodeStyle.Shape()));
-  json += ",\"edgeShape\":" + std::to_string(static_cast<int>(edgeStyle.Shape()));
-  json += ",\"mouseDist\":" + std::to_string(edgeStyle.MouseDistMax());
-  json += ",\"textHeight\":" + std::to_string(textHeight);
-  json += ",\"font\":" + JsonString(CssFamily(captionFont));
-  json += ",\"fontPx\":" + std::to_string(fontInfo.pixelSize());
-  json += ",\"colors\":{\"background\":" + Hex(ToQColor(control.Color())) + ",\"edge\":" + Hex(ToQColor(edgeStyle.Color())) +
-          ",\"back\":" + Hex(ToQColor(edgeStyle.BackColor())) + ",\"highlight\":" +
-          Hex(ToQColor(edgeStyle.HighlightColor())) + ",\"backHighlight\":" +
-          Hex(ToQColor(edgeStyle.BackHighlightColor())) + ",\"text\":" + Hex(palette.color(QPalette::Text)) +
-          ",\"selection\":" + Hex(palette.color(QPalette::Highlight)) +
-          ",\"selectedText\":" + Hex(palette.color(QPalette::HighlightedText)) + "}";
+  // The data sits in a script element: no '<' may reach the page as it is.
+  TJsonText json(write, true);
+  json << "{\"title\":";
+  json.String(title) << ",\"width\":" << std::max(size.x(), 1) << ",\"height\":" << std::max(size.y(), 1)
+                     << ",\"nodeWidth\":" << nodeStyle.Width()
+                     << ",\"nodeShape\":" << static_cast<int32_t>(nodeStyle.Shape())
+                     << ",\"edgeShape\":" << static_cast<int32_t>(edgeStyle.Shape())
+                     << ",\"mouseDist\":" << edgeStyle.MouseDistMax() << ",\"textHeight\":" << textHeight
+                     << ",\"font\":";
+  json.String(CssFamily(captionFont)) << ",\"fontPx\":" << int32_t{fontInfo.pixelSize()};
+  json << ",\"colors\":{\"background\":" << Hex(ToQColor(control.Color()))
+       << ",\"edge\":" << Hex(ToQColor(edgeStyle.Color())) << ",\"back\":" << Hex(ToQColor(edgeStyle.BackColor()))
+       << ",\"highlight\":" << Hex(ToQColor(edgeStyle.HighlightColor()))
+       << ",\"backHighlight\":" << Hex(ToQColor(edgeStyle.BackHighlightColor()))
+       << ",\"text\":" << Hex(palette.color(QPalette::Text)) << ",\"selection\":" << Hex(palette.color(QPalette::Highlight))
+       << ",\"selectedText\":" << Hex(palette.color(QPalette::HighlightedText)) << "}";
 
   // Captions apart from the numbers: the numbers then load as one plain array.
-  json += ",\"captions\":[";
+  json << ",\"captions\":[";
   for (int32_t i = 0; i < graph.NodeCount(); ++i) {
-    if (i > 0) json += ',';
-    json += graph.Nodes(i)->Visible() ? JsonString(graph.Nodes(i)->Caption()) : "\"\"";
+    if (i > 0) json << ',';
+    json.String(graph.Nodes(i)->Visible() ? std::string_view(graph.Nodes(i)->Caption()) : std::string_view());
+    json.Mark();
   }
   // Per node: x, y, height, visible, fill, outline, caption left, top, right, bottom.
-  json += "],\"nodes\":[";
+  json << "],\"nodes\":[";
   bool first = true;
   for (int32_t i = 0; i < graph.NodeCount(); ++i) {
     const TLvlGraphNode* node = graph.Nodes(i);
@@ -172,14 +138,14 @@ void WriteHtmlPageData(TCustomLvlGraphControl& control, std::string_view title,
                           int64_t{caption.left}, int64_t{caption.top}, int64_t{caption.right}, int64_t{caption.bottom}})
       AppendInt(json, value, first);
   }
-  json += "],\"levels\":[";
+  json << "],\"levels\":[";
   for (int32_t l = 0; l < graph.LevelCount(); ++l) {
-    if (l > 0) json += ',';
+    if (l > 0) json << ',';
     AppendIndexes(json, graph.Levels(l)->NodeList(), indexOf);
   }
   // Per edge, in the nodes' order and each node's out-edge order: source, target, x1, y1, x2,
   // y2 (where the last paint drew it), band thickness, forward.
-  json += "],\"edges\":[";
+  json << "],\"edges\":[";
   first = true;
   // Edges are numbered in the order they are written; a node's in-edges name them by number.
   std::vector<std::pair<const TLvlGraphEdge*, int32_t>> edgeIndex;
@@ -198,55 +164,56 @@ void WriteHtmlPageData(TCustomLvlGraphControl& control, std::string_view title,
   // is walked once for all its parts and for the nodes at its ends.
   const TVisibleEnds visibleEnds(graph);
   TLvlGraphNodeArray sources, targets;
-  json += "],\"longEdgeEnds\":{";
+  json << "],\"longEdgeEnds\":{";
   first = true;
   for (const auto& [edge, index] : edgeIndex) {
     if (edge->Source()->Visible() && edge->Target()->Visible()) continue;
     visibleEnds.Sources(*edge, sources);
     visibleEnds.Targets(*edge, targets);
-    if (!first) json += ',';
+    if (!first) json << ',';
     first = false;
-    json += '"' + std::to_string(index) + "\":[";
+    json << '"' << index << "\":[";
     AppendIndexes(json, sources, indexOf);
-    json += ',';
+    json << ',';
     AppendIndexes(json, targets, indexOf);
-    json += ']';
+    json << ']';
   }
-  json += '}';
+  json << '}';
   std::sort(edgeIndex.begin(), edgeIndex.end());
   auto edgeNumber = [&edgeIndex](const TLvlGraphEdge* edge) {
     return std::lower_bound(edgeIndex.begin(), edgeIndex.end(), std::make_pair(edge, int32_t{0}))->second;
   };
   // Per node its in-edges in list order (the out-edges follow from the edge order), and for
   // each visible node its real sources and targets.
-  json += ",\"inEdges\":[";
+  json << ",\"inEdges\":[";
   for (int32_t i = 0; i < graph.NodeCount(); ++i) {
-    if (i > 0) json += ',';
+    if (i > 0) json << ',';
     AppendIndexes(json, graph.Nodes(i)->InEdgeList(), edgeNumber);
   }
-  json += "],\"neighbours\":[";
+  json << "],\"neighbours\":[";
   for (int32_t i = 0; i < graph.NodeCount(); ++i) {
     const TLvlGraphNode* node = graph.Nodes(i);
-    if (i > 0) json += ',';
+    if (i > 0) json << ',';
     if (!node->Visible()) {
-      json += "0";
+      json << '0';
       continue;
     }
     visibleEnds.Sources(*node, sources);
     visibleEnds.Targets(*node, targets);
-    json += '[';
+    json << '[';
     AppendIndexes(json, sources, indexOf);
-    json += ',';
+    json << ',';
     AppendIndexes(json, targets, indexOf);
-    json += ']';
+    json << ']';
   }
-  json += ']';
+  json << ']';
   AppendQuantityLabels(json, control);
-  json += ",\"selected\":[";
+  json << ",\"selected\":[";
   first = true;
   for (int32_t i = 0; i < graph.NodeCount(); ++i)
     if (graph.Nodes(i)->Visible() && graph.Nodes(i)->Selected()) AppendInt(json, i, first);
-  json += "]}";
+  json << "]}";
+  json.Flush();
 }
 
 THtmlPageFrame HtmlPageFrame(std::string_view title) {

@@ -10,84 +10,13 @@
 #include "graph/lvl_graph.h"
 #include "layout/crossings/crossing_count.h"
 #include "layout/node_index.h"
+#include "tools/json_text.h"
 #include "tools/ordered_pieces.h"
 #include "tools/output_text.h"
 
 namespace gozinto {
 
 namespace {
-
-// The dump is written by appending to a buffer: at a million nodes, temporaries per number
-// cost more than the layout. The pieces of the node and edge lists are written into texts of
-// their own, on several threads; the rest into one that is handed on whenever it holds a
-// megabyte.
-class TJsonText {
-public:
-  using TSink = std::function<void(std::string_view)>;
-  // Appends to `text`.
-  explicit TJsonText(std::string& text) : out_(text) {}
-  // Appends to a text of its own, handed to `sink` in pieces.
-  explicit TJsonText(const TSink& sink) : sink_(&sink), out_(own_) { own_.reserve(kPiece + 4096); }
-
-  // Hands on what is written when it fills a piece (Flush: whatever it holds).
-  void Mark() {
-    if (out_.size() >= kPiece) Flush();
-  }
-  void Flush() {
-    if (!out_.empty()) (*sink_)(out_);
-    out_.clear();
-  }
-  // A piece written elsewhere: joined to what is held while they fit a piece together,
-  // otherwise handed on by itself (a small dump goes out in one piece).
-  void Pass(std::string_view piece) {
-    if (out_.size() + piece.size() <= kPiece) {
-      out_ += piece;
-      return;
-    }
-    Flush();
-    (*sink_)(piece);
-  }
-  TJsonText& operator<<(std::string_view text) {
-    out_ += text;
-    return *this;
-  }
-  // Without it a literal would pick the bool overload.
-  TJsonText& operator<<(const char* text) { return *this << std::string_view(text); }
-  TJsonText& operator<<(char c) {
-    out_ += c;
-    return *this;
-  }
-  TJsonText& operator<<(int64_t value) {
-    char text[24];
-    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-    return *this;
-  }
-  TJsonText& operator<<(int32_t value) { return *this << int64_t{value}; }
-  TJsonText& operator<<(uint16_t value) { return *this << int64_t{value}; }
-  TJsonText& operator<<(bool value) { return *this << (value ? "true" : "false"); }
-  // A single-precision value printed as the double that holds it, shortest form; JSON has no
-  // infinity or NaN.
-  TJsonText& Number(double value) {
-    if (!std::isfinite(value)) return *this << "null";
-    // Most weights are small whole numbers, whose shortest form is their digits (up to four
-    // digits the fixed form is shorter than any exponent form); integers print faster.
-    if (value > -10000 && value < 10000 && value == std::trunc(value) && !std::signbit(value))
-      return *this << static_cast<int64_t>(value);
-    char text[40];
-    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-    return *this;
-  }
-  TJsonText& String(std::string_view text) {
-    AppendJsonString(out_, text);
-    return *this;
-  }
-
-private:
-  static constexpr size_t kPiece = size_t{1} << 20;
-  const TSink* sink_ = nullptr;
-  std::string own_;
-  std::string& out_;
-};
 
 // What the dump writes of an edge.
 struct TEdgeRow {
