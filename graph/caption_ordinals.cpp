@@ -38,20 +38,29 @@ uint32_t TCaptionOrdinals::Intern(std::string_view caption, uint64_t hash) {
   const uint64_t keyAndTag = (hash & ~kAddressMask) | address;
   const auto size = static_cast<uint32_t>(caption.size());
   const size_t mask = capacity_ - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    TSlot& slot = slots_[i];
-    if (slot.number == 0) break;
+  size_t i = hash & mask;
+  for (; slots_[i].number != 0; i = (i + 1) & mask) {
+    const TSlot& slot = slots_[i];
     if (slot.size == size && ((slot.keyAndTag ^ hash) & ~kAddressMask) == 0 &&
         std::memcmp(KeyOf(slot.keyAndTag), caption.data(), size) == 0)
       return slot.number - 1;
   }
   if (count_ == kNone) [[unlikely]]
     return kNone;
-  if ((size_t{count_} + 1) * 4 > capacity_ * 3) Rehash(capacity_ * 2);
-  size_t i = hash & (capacity_ - 1);
-  while (slots_[i].number != 0) i = (i + 1) & (capacity_ - 1);
+  // The empty slot the search ended at takes it, unless the table grows first.
+  if ((size_t{count_} + 1) * 4 > capacity_ * 3) {
+    Rehash(capacity_ * 2);
+    i = EmptySlot(hash);
+  }
   slots_[i] = {keyAndTag, size, count_ + 1};
   return count_++;
+}
+
+size_t TCaptionOrdinals::EmptySlot(uint64_t hash) const {
+  const size_t mask = capacity_ - 1;
+  size_t i = hash & mask;
+  while (slots_[i].number != 0) i = (i + 1) & mask;
+  return i;
 }
 
 void TCaptionOrdinals::Rehash(size_t capacity) {
@@ -63,14 +72,10 @@ void TCaptionOrdinals::Rehash(size_t capacity) {
   const size_t oldCapacity = capacity_;
   slots_.reset(static_cast<TSlot*>(memory));
   capacity_ = capacity;
-  const size_t mask = capacity_ - 1;
   for (size_t k = 0; k < oldCapacity; ++k) {
     const TSlot& slot = old[k];
     if (slot.number == 0) continue;
-    const uint64_t hash = hash_(std::string_view(KeyOf(slot.keyAndTag), slot.size));
-    size_t i = hash & mask;
-    while (slots_[i].number != 0) i = (i + 1) & mask;
-    slots_[i] = slot;
+    slots_[EmptySlot(hash_(std::string_view(KeyOf(slot.keyAndTag), slot.size)))] = slot;
   }
 }
 

@@ -50,6 +50,8 @@ private:
   };
 
   void Rehash(size_t capacity);
+  // The first empty slot of `hash`'s probe sequence.
+  size_t EmptySlot(uint64_t hash) const;
 
   THash hash_;
   std::unique_ptr<TSlot[], TFree> slots_;

@@ -33,6 +33,11 @@ TVisibleEnds::TVisibleEnds(const TLvlGraph& graph) : index_(graph) {
   if (plain_) sources_ = targets_ = TSide{};
 }
 
+std::span<TLvlGraphNode* const> TVisibleEnds::Reached(const TSide& side, size_t place) {
+  return std::span<TLvlGraphNode* const>(side.reached)
+      .subspan(static_cast<size_t>(side.begin[place]), static_cast<size_t>(side.end[place] - side.begin[place]));
+}
+
 // Depth-first over the hidden nodes with an explicit stack (chains may be as long as the
 // graph has levels): a hidden node is summed up once all hidden nodes it leads to are.
 bool TVisibleEnds::Fill(const TLvlGraph& graph, bool forward, TSide& side) {
@@ -77,9 +82,8 @@ bool TVisibleEnds::Fill(const TLvlGraph& graph, bool forward, TSide& side) {
         if (other->Visible()) {
           collected.push_back(other);
         } else {
-          const auto place = static_cast<size_t>(index_.Of(other));
-          collected.insert(collected.end(), side.reached.begin() + side.begin[place],
-                           side.reached.begin() + side.end[place]);
+          const std::span<TLvlGraphNode* const> reached = Reached(side, static_cast<size_t>(index_.Of(other)));
+          collected.insert(collected.end(), reached.begin(), reached.end());
         }
       }
       SortByCreation(collected);
@@ -98,9 +102,9 @@ void TVisibleEnds::AppendFrom(TLvlGraphNode* node, bool forward, TLvlGraphNodeAr
     result.push_back(node);
     return;
   }
-  const TSide& side = forward ? targets_ : sources_;
-  const auto place = static_cast<size_t>(index_.Of(node));
-  result.insert(result.end(), side.reached.begin() + side.begin[place], side.reached.begin() + side.end[place]);
+  const std::span<TLvlGraphNode* const> reached =
+      Reached(forward ? targets_ : sources_, static_cast<size_t>(index_.Of(node)));
+  result.insert(result.end(), reached.begin(), reached.end());
 }
 
 void TVisibleEnds::Through(const TLvlGraphNode& node, bool forward, TLvlGraphNodeArray& result) const {

@@ -6,6 +6,7 @@
 // found once and shared by everything that passes through it.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "graph/types.h"
@@ -32,6 +33,8 @@ private:
     std::vector<TLvlGraphNode*> reached;
   };
 
+  // What the walks reach from the hidden node at `place`, once Fill has summed it up.
+  static std::span<TLvlGraphNode* const> Reached(const TSide& side, size_t place);
   bool Fill(const TLvlGraph& graph, bool forward, TSide& side);
   // The visible ends reached from `node` itself: the node when visible, else its walk.
   void AppendFrom(TLvlGraphNode* node, bool forward, TLvlGraphNodeArray& result) const;
